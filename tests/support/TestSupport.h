@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Paths every test may rely on. The test main points HOME and the XDG folders
+// at a private temporary folder before anything reads them.
+namespace vantorel::test {
+
+// The private home made for this test program (removed when it exits).
+QString homeDir();
+// A fresh, empty folder below homeDir(), unique per call.
+QString makeTempDir(const QString& hint = QStringLiteral("tmp"));
+// The source tree and the build tree, for fixtures and built helpers.
+QString sourceDir();
+QString binaryDir();
+// The bundle folder (resources/ of the source tree).
+QString resourcesDir();
+
+} // namespace vantorel::test
