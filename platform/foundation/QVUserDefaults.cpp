@@ -1,0 +1,303 @@
+#include "foundation/QVUserDefaults.h"
+
+#include "foundation/QVLog.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QIODevice>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace {
+
+// INI files keep only strings: numbers and bools come back as text and short
+// lists lose their element types. Everything but a string is therefore stored
+// as a tagged QDataStream blob, which gives back exactly what was written.
+const QByteArray kEncodedTag = QByteArrayLiteral("QVv1:");
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+
+std::optional<QVariant> decodeBlob(const QByteArray& blob)
+{
+    QVariant value;
+    QDataStream stream(blob.mid(kEncodedTag.size()));
+    stream.setVersion(kStreamVersion);
+    stream >> value;
+    if (stream.status() != QDataStream::Ok || !value.isValid())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QVariant> encode(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QString)
+        return value;
+    QByteArray blob = kEncodedTag;
+    QDataStream stream(&blob, QIODevice::WriteOnly | QIODevice::Append);
+    stream.setVersion(kStreamVersion);
+    stream << value;
+    // A type without stream operators (a pointer, also deep inside a map) is not
+    // reported by the writing stream, only by reading it back.
+    if (stream.status() != QDataStream::Ok || !decodeBlob(blob))
+        return std::nullopt;
+    return blob;
+}
+
+QVariant decode(const QVariant& stored)
+{
+    if (stored.metaType().id() != QMetaType::QByteArray)
+        return stored;
+    const QByteArray blob = stored.toByteArray();
+    if (!blob.startsWith(kEncodedTag))
+        return stored; // a byte array someone wrote into the file by hand
+    const std::optional<QVariant> value = decodeBlob(blob);
+    if (!value)
+        QVLogWarning("unreadable stored value, ignored");
+    return value.value_or(QVariant());
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString configFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vantorel");
+}
+
+// Suite names become file names: keep the last path component, without NUL.
+QString fileNameForSuite(const QString& suiteName)
+{
+    QString name = suiteName.section(QLatin1Char('/'), -1);
+    name.remove(QChar(0));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    return name + QStringLiteral(".ini");
+}
+
+struct Registry {
+    std::mutex mutex;
+    QString standardDomain = QStringLiteral("com.vntrl3.na");
+    QHash<QString, QVUserDefaults*> suites; // never destroyed
+};
+
+Registry& registry()
+{
+    static Registry* instance = new Registry;
+    return *instance;
+}
+
+} // namespace
+
+QVUserDefaults& QVUserDefaults::standard()
+{
+    QString domain;
+    {
+        std::lock_guard lock(registry().mutex);
+        domain = registry().standardDomain;
+    }
+    return suite(domain);
+}
+
+void QVUserDefaults::setStandardDomain(const QString& domain)
+{
+    std::lock_guard lock(registry().mutex);
+    registry().standardDomain = domain;
+}
+
+QVUserDefaults& QVUserDefaults::suite(const QString& suiteName)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (QVUserDefaults* existing = r.suites.value(suiteName))
+        return *existing;
+    const QString fileName = fileNameForSuite(suiteName);
+    if (fileName.isEmpty())
+        QVLogError("user defaults suite name \"%s\" cannot name a file; its values stay in memory",
+                   qPrintable(suiteName));
+    auto* defaults =
+        new QVUserDefaults(fileName.isEmpty() ? QString() : configFolder() + QLatin1Char('/') + fileName);
+    r.suites.insert(suiteName, defaults);
+    return *defaults;
+}
+
+QVUserDefaults::QVUserDefaults(const QString& filePath) : m_filePath(filePath)
+{
+    if (m_filePath.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+}
+
+QVUserDefaults::~QVUserDefaults() = default;
+
+QVariant QVUserDefaults::storedValueLocked(const QString& key) const
+{
+    if (!m_settings)
+        return m_memory.value(key);
+    return m_settings->contains(key) ? decode(m_settings->value(key)) : QVariant();
+}
+
+QVariant QVUserDefaults::objectForKey(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    const QVariant stored = storedValueLocked(key);
+    return stored.isValid() ? stored : m_registered.value(key);
+}
+
+void QVUserDefaults::setObject(const QVariant& value, const QString& key)
+{
+    if (key.isEmpty()) {
+        QVLogWarning("user defaults: empty key ignored");
+        return;
+    }
+    if (!value.isValid()) {
+        removeObjectForKey(key);
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    if (!m_settings) {
+        m_memory.insert(key, value);
+        return;
+    }
+    const std::optional<QVariant> encoded = encode(value);
+    if (!encoded) {
+        QVLogError("user defaults: a value of type %s cannot be stored under \"%s\"; the old value is kept",
+                   value.typeName(), qPrintable(key));
+        return;
+    }
+    m_settings->setValue(key, *encoded);
+    syncLocked();
+}
+
+void QVUserDefaults::removeObjectForKey(const QString& key)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_settings) {
+        m_memory.remove(key);
+        return;
+    }
+    m_settings->remove(key);
+    syncLocked();
+}
+
+bool QVUserDefaults::boolForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    if (isNumber(value))
+        return value.toDouble() != 0.0;
+    if (value.metaType().id() != QMetaType::QString)
+        return false;
+    // Text counts as true only when it says so or holds a non-zero number;
+    // any other word is false.
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("yes"))
+        return true;
+    return text.toDouble() != 0.0;
+}
+
+double QVUserDefaults::doubleForKey(const QString& key) const { return objectForKey(key).toDouble(); }
+
+qint64 QVUserDefaults::integerForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    const int type = value.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return static_cast<qint64>(value.toDouble()); // truncates, as a number's integer value does
+    if (isNumber(value))
+        return value.toLongLong();
+    if (type != QMetaType::QString)
+        return 0;
+    bool ok = false;
+    const qint64 integer = value.toString().trimmed().toLongLong(&ok);
+    return ok ? integer : static_cast<qint64>(value.toString().trimmed().toDouble());
+}
+
+QString QVUserDefaults::stringForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    return value.metaType().id() == QMetaType::QString || isNumber(value) ? value.toString() : QString();
+}
+
+QStringList QVUserDefaults::stringArrayForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.metaType().id() != QMetaType::QVariantList)
+        return {};
+    QStringList strings;
+    for (const QVariant& element : value.toList()) {
+        if (element.metaType().id() != QMetaType::QString)
+            return {};
+        strings.append(element.toString());
+    }
+    return strings;
+}
+
+QVariantList QVUserDefaults::arrayForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    const int type = value.metaType().id();
+    return type == QMetaType::QVariantList || type == QMetaType::QStringList ? value.toList()
+                                                                             : QVariantList();
+}
+
+QVariantMap QVUserDefaults::dictionaryForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    return value.metaType().id() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+}
+
+void QVUserDefaults::setBool(bool value, const QString& key) { setObject(value, key); }
+
+void QVUserDefaults::setDouble(double value, const QString& key) { setObject(value, key); }
+
+void QVUserDefaults::setInteger(qint64 value, const QString& key) { setObject(value, key); }
+
+bool QVUserDefaults::hasKey(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_settings ? m_settings->contains(key) : m_memory.contains(key);
+}
+
+void QVUserDefaults::registerDefaults(const QVariantMap& defaults)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = defaults.begin(); it != defaults.end(); ++it)
+        m_registered.insert(it.key(), it.value());
+}
+
+void QVUserDefaults::sync()
+{
+    std::lock_guard lock(m_mutex);
+    syncLocked();
+}
+
+void QVUserDefaults::syncLocked()
+{
+    if (!m_settings)
+        return;
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        QVLogError("user defaults could not be written to %s", qPrintable(m_filePath));
+}
