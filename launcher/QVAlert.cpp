@@ -39,13 +39,20 @@ constexpr int kIconSize = 50;  // no icon service here: the icon area stays empt
 constexpr int kTextLeft = kIconSize + 28;
 constexpr int kButtonWidth = 80;
 
-XFontStruct* loadFont(Display* display, std::initializer_list<const char*> names)
+constexpr const char* kFallbackFont = "fixed";  // the one font every X server has
+
+XFontStruct* loadFont(Display* display, std::initializer_list<const char*> names, bool* fellBack = nullptr)
 {
     for (const char* name : names) {
-        if (XFontStruct* font = XLoadQueryFont(display, name))
+        if (XFontStruct* font = XLoadQueryFont(display, name)) {
+            if (fellBack)
+                *fellBack = false;
             return font;
+        }
     }
-    return nullptr;
+    if (fellBack)
+        *fellBack = true;
+    return XLoadQueryFont(display, kFallbackFont);
 }
 
 int textWidth(XFontStruct* font, const std::string& text)
@@ -65,12 +72,14 @@ Layout layoutFor(XFontStruct* buttonFont)
     return {kWidth - kMargin - kButtonWidth, kHeight - kMargin - buttonHeight, buttonHeight};
 }
 
-void drawText(Display* display, Window window, GC gc, XFontStruct* font, int x, int top, const std::string& text)
+void drawText(Display* display, Window window, GC gc, XFontStruct* font, int x, int top, const std::string& text,
+              bool overstrike = false)
 {
     if (!font || text.empty())
         return;
     XSetFont(display, gc, font->fid);
-    XDrawString(display, window, gc, x, top + font->ascent, text.c_str(), static_cast<int>(text.size()));
+    for (int dx = 0; dx <= (overstrike ? 1 : 0); ++dx)
+        XDrawString(display, window, gc, x + dx, top + font->ascent, text.c_str(), static_cast<int>(text.size()));
 }
 
 } // namespace
@@ -103,9 +112,11 @@ bool QVAlert::run()
     XSetWMProtocols(display, window, &deleteWindow, 1);
     XSelectInput(display, window, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask);
 
-    XFontStruct* titleFont = loadFont(display, {"-*-helvetica-bold-r-normal--13-*-*-*-*-*-iso8859-1", "-*-*-bold-r-normal--13-*-*-*-*-*-*-*", "fixed"});
-    XFontStruct* messageFont = loadFont(display, {"-*-helvetica-medium-r-normal--11-*-*-*-*-*-iso8859-1", "-*-*-medium-r-normal--11-*-*-*-*-*-*-*", "fixed"});
-    XFontStruct* buttonFont = loadFont(display, {"-*-helvetica-medium-r-normal--13-*-*-*-*-*-iso8859-1", "fixed"});
+    // Without a bold face the title is overstruck, so that it still stands out.
+    bool titleNotBold = false;
+    XFontStruct* titleFont = loadFont(display, {"-*-helvetica-bold-r-normal--13-*-*-*-*-*-iso8859-1", "-*-*-bold-r-normal--13-*-*-*-*-*-*-*"}, &titleNotBold);
+    XFontStruct* messageFont = loadFont(display, {"-*-helvetica-medium-r-normal--11-*-*-*-*-*-iso8859-1", "-*-*-medium-r-normal--11-*-*-*-*-*-*-*"});
+    XFontStruct* buttonFont = loadFont(display, {"-*-helvetica-medium-r-normal--13-*-*-*-*-*-iso8859-1"});
     GC gc = XCreateGC(display, window, 0, nullptr);
     const Layout layout = layoutFor(buttonFont);
 
@@ -119,7 +130,7 @@ bool QVAlert::run()
             if (event.xexpose.count != 0)
                 break;
             XSetForeground(display, gc, black);
-            drawText(display, window, gc, titleFont, kTextLeft, kMargin, m_title);
+            drawText(display, window, gc, titleFont, kTextLeft, kMargin, m_title, titleNotBold);
             drawText(display, window, gc, messageFont, kTextLeft, kMargin + lineHeight(titleFont) + 8, m_message);
             XSetForeground(display, gc, white);
             XFillRectangle(display, window, gc, layout.buttonX, layout.buttonY, kButtonWidth, layout.buttonHeight);
