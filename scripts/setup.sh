@@ -14,7 +14,7 @@ PACKAGES=(
   # formats
   libplist-dev libzip-dev
   # desktop integration
-  dbus dbus-x11 fonts-inter
+  dbus dbus-x11 fonts-inter libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3-skimage
 )
