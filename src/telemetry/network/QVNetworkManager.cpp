@@ -1,6 +1,7 @@
 #include "telemetry/network/QVNetworkManager.h"
 
 #include "foundation/QVLog.h"
+#include "services/QVSLocalization.h"
 #include "telemetry/network/QVConnectivityMonitor.h"
 
 #include <QCoreApplication>
@@ -64,9 +65,12 @@ QByteArray escapedHeaderValue(const QString& value)
 
 std::optional<QByteArray> readAttachment(const QString& path, std::optional<QVError>& error)
 {
-    const QString tooBig = QStringLiteral("Unfortunately, the file you’re attaching is too big. "
-                                          "The maximum file size is %1 MB.")
-                               .arg(QVNetworkManager::kMaxAttachmentBytes / (1024 * 1024));
+    const QString tooBig = QVSLocalization::localizedStringForKey(
+                               QStringLiteral("Unfortunately, the file you’re attaching is too big. "
+                                              "The maximum file size is %d MB."))
+                               .replace(QStringLiteral("%d"),
+                                        QString::number(QVNetworkManager::kMaxAttachmentBytes / (1024 * 1024)));
+    const QString unreadable = QVSLocalization::localizedStringForKey(QStringLiteral("Failed to read an image"));
     const QFileInfo info(path);
     if (info.exists() && info.isFile() && info.size() > QVNetworkManager::kMaxAttachmentBytes) {
         error = describedError(QVNetworkErrorDomain, 103, tooBig);
@@ -74,13 +78,13 @@ std::optional<QByteArray> readAttachment(const QString& path, std::optional<QVEr
     }
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        error = describedError(QVNetworkErrorDomain, 103, QStringLiteral("Failed to read an image"));
+        error = describedError(QVNetworkErrorDomain, 103, unreadable);
         return std::nullopt;
     }
     // Read one byte past the limit: the file may have grown since it was measured.
     QByteArray bytes = file.read(QVNetworkManager::kMaxAttachmentBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        error = describedError(QVNetworkErrorDomain, 103, QStringLiteral("Failed to read an image"));
+        error = describedError(QVNetworkErrorDomain, 103, unreadable);
         return std::nullopt;
     }
     if (bytes.size() > QVNetworkManager::kMaxAttachmentBytes) {
@@ -210,7 +214,9 @@ void QVNetworkManager::performRequest(const QNetworkRequest& request, const QByt
                 // Any 2xx is an accepted request, not only 200.
                 if (code < 200 || code > 299)
                     error = describedError(QVNetworkErrorDomain, 404,
-                                           QStringLiteral("Server error, status code = %1").arg(code));
+                                           QVSLocalization::localizedStringForKey(
+                                               QStringLiteral("Server error, status code = %lu"))
+                                               .replace(QStringLiteral("%lu"), QString::number(code)));
             } else if (reply->error() != QNetworkReply::NoError) {
                 error = describedError(QVNetworkTransportErrorDomain, reply->error(), reply->errorString());
             }

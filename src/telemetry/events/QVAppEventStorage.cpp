@@ -1,0 +1,288 @@
+#include "telemetry/events/QVAppEventStorage.h"
+
+#include "foundation/QVLog.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+// The trailer's "{L}" mark always fits in this many final bytes.
+constexpr qsizetype kTailBytes = 16;
+const QByteArray kRecordMagic = QByteArrayLiteral("bplist00");
+constexpr qsizetype kPlistTrailerBytes = 32;
+
+quint64 bigEndian(const char* bytes)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+// A binary property list ends with a 32-byte trailer that states where its
+// offset table is; the list is complete when that table ends right before it.
+bool endsLikePropertyList(const QByteArray& bytes, qsizetype start, qsizetype end)
+{
+    const qsizetype length = end - start;
+    if (length < qsizetype(kRecordMagic.size()) + kPlistTrailerBytes)
+        return false;
+    const char* trailer = bytes.constData() + end - kPlistTrailerBytes;
+    for (int i = 0; i < 5; ++i)
+        if (trailer[i] != 0)
+            return false;
+    const int offsetSize = static_cast<unsigned char>(trailer[6]);
+    const int refSize = static_cast<unsigned char>(trailer[7]);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
+        return false;
+    const quint64 objects = bigEndian(trailer + 8);
+    const quint64 top = bigEndian(trailer + 16);
+    const quint64 tableOffset = bigEndian(trailer + 24);
+    if (objects == 0 || top >= objects || objects > quint64(length) || tableOffset < quint64(kRecordMagic.size()))
+        return false;
+    return tableOffset + objects * quint64(offsetSize) + kPlistTrailerBytes == quint64(length);
+}
+
+bool isDecimal(const QByteArray& text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QVAppEventStorage::QVAppEventStorage(QString path, bool removePreviousLog) : m_path(std::move(path))
+{
+    std::lock_guard lock(m_mutex);
+    openLocked(removePreviousLog);
+}
+
+void QVAppEventStorage::openLocked(bool removePreviousLog)
+{
+    if (removePreviousLog && QFile::exists(m_path) && !QFile::remove(m_path))
+        QVLogWarning("could not delete the event log %s", qPrintable(m_path));
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        QVLogWarning("cannot open the event log %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isEmpty())
+        return;
+    if (const std::optional<QList<qint64>> map = readMetadata(bytes)) {
+        m_eventMap = *map;
+        m_currentMetadataOffset = m_eventMap.isEmpty() ? 0 : m_eventMap.last();
+        return;
+    }
+    const QList<QByteArray> records = scanForRecords(bytes);
+    QVLogWarning("event log %s had no valid trailer; rebuilt with %lld records found in %lld bytes",
+                 qPrintable(m_path), static_cast<long long>(records.size()), static_cast<long long>(bytes.size()));
+    if (!rewriteLocked(records)) {
+        // Keep the damaged bytes for another try; new saves start over.
+        m_eventMap.clear();
+        m_currentMetadataOffset = 0;
+    }
+}
+
+QByteArray QVAppEventStorage::metadataSection(const QList<qint64>& endOffsets)
+{
+    QByteArray list;
+    for (qsizetype i = 0; i < endOffsets.size(); ++i) {
+        if (i)
+            list += ',';
+        list += QByteArray::number(endOffsets[i]);
+    }
+    return list + '{' + QByteArray::number(list.size()) + '}';
+}
+
+std::optional<QList<qint64>> QVAppEventStorage::readMetadata(const QByteArray& file)
+{
+    if (file.isEmpty() || !file.endsWith('}'))
+        return std::nullopt;
+    const qsizetype tailStart = std::max<qsizetype>(0, file.size() - kTailBytes);
+    const qsizetype open = file.lastIndexOf('{', file.size() - 2);
+    if (open < tailStart)
+        return std::nullopt;
+    const QByteArray lengthText = file.mid(open + 1, file.size() - open - 2);
+    if (!isDecimal(lengthText))
+        return std::nullopt;
+    const qint64 listLength = lengthText.toLongLong();
+    const qint64 listStart = open - listLength;
+    if (listStart < 0)
+        return std::nullopt;
+    QList<qint64> offsets;
+    const QByteArray list = file.mid(listStart, listLength);
+    if (!list.isEmpty()) {
+        for (const QByteArray& piece : list.split(',')) {
+            if (!isDecimal(piece))
+                return std::nullopt;
+            const qint64 end = piece.toLongLong();
+            if (end <= (offsets.isEmpty() ? 0 : offsets.last()))
+                return std::nullopt;
+            offsets << end;
+        }
+    }
+    // The records must fill the file exactly up to the list.
+    if ((offsets.isEmpty() ? 0 : offsets.last()) != listStart)
+        return std::nullopt;
+    return offsets;
+}
+
+QList<QByteArray> QVAppEventStorage::scanForRecords(const QByteArray& bytes)
+{
+    QList<QByteArray> records;
+    qsizetype position = 0;
+    while (position < bytes.size()) {
+        const qsizetype start = bytes.indexOf(kRecordMagic, position);
+        if (start < 0)
+            break;
+        qsizetype found = -1;
+        for (qsizetype end = start + kRecordMagic.size() + kPlistTrailerBytes; end <= bytes.size(); ++end) {
+            if (endsLikePropertyList(bytes, start, end) && QVAppEvent::fromData(bytes.mid(start, end - start))) {
+                found = end;
+                break;
+            }
+        }
+        if (found < 0) {
+            position = start + 1;
+            continue;
+        }
+        records << bytes.mid(start, found - start);
+        position = found;
+    }
+    return records;
+}
+
+bool QVAppEventStorage::rewriteLocked(const QList<QByteArray>& records)
+{
+    QList<qint64> map;
+    QByteArray content;
+    for (const QByteArray& record : records) {
+        content += record;
+        map << content.size();
+    }
+    if (!map.isEmpty())
+        content += metadataSection(map);
+    // Written beside the log and renamed over it: a crash leaves old or new, never half.
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        QVLogWarning("cannot rewrite the event log %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
+        return false;
+    }
+    m_eventMap = map;
+    m_currentMetadataOffset = map.isEmpty() ? 0 : map.last();
+    ++m_generation;
+    return true;
+}
+
+bool QVAppEventStorage::saveEvent(const QVAppEvent& event)
+{
+    const QByteArray record = event.serialize();
+    if (record.isEmpty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        QVLogWarning("cannot write the event log %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
+        return false;
+    }
+    QList<qint64> map = m_eventMap;
+    map << m_currentMetadataOffset + record.size();
+    const QByteArray trailer = metadataSection(map);
+    const bool written = file.resize(m_currentMetadataOffset) && file.seek(m_currentMetadataOffset)
+        && file.write(record) == record.size() && file.write(trailer) == trailer.size() && file.flush();
+    if (!written) {
+        QVLogWarning("event not saved in %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
+        // Put the old trailer back so the log stays readable.
+        const QByteArray oldTrailer = m_eventMap.isEmpty() ? QByteArray() : metadataSection(m_eventMap);
+        if (file.resize(m_currentMetadataOffset) && file.seek(m_currentMetadataOffset))
+            file.write(oldTrailer);
+        return false;
+    }
+    m_eventMap = map;
+    m_currentMetadataOffset = map.last();
+    return true;
+}
+
+QList<QVAppEvent> QVAppEventStorage::readLocked(qint64 endOffset)
+{
+    QList<QVAppEvent> events;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return events;
+    qint64 previous = 0;
+    for (const qint64 end : std::as_const(m_eventMap)) {
+        if (end > endOffset)
+            break;
+        if (!file.seek(previous))
+            break;
+        const QByteArray bytes = file.read(end - previous);
+        if (std::optional<QVAppEvent> event = QVAppEvent::fromData(bytes))
+            events << *event;
+        previous = end;
+    }
+    return events;
+}
+
+QList<QVAppEvent> QVAppEventStorage::readAllEvents() { return readSnapshot().events; }
+
+QVAppEventStorage::Snapshot QVAppEventStorage::readSnapshot()
+{
+    std::lock_guard lock(m_mutex);
+    return Snapshot{readLocked(m_currentMetadataOffset), m_currentMetadataOffset, m_generation};
+}
+
+void QVAppEventStorage::removeEventsOfSnapshot(const Snapshot& snapshot)
+{
+    std::lock_guard lock(m_mutex);
+    if (snapshot.generation != m_generation || snapshot.endOffset <= 0)
+        return;
+    if (!m_eventMap.contains(snapshot.endOffset)) {
+        QVLogWarning("upload range does not match the event log %s; kept", qPrintable(m_path));
+        return;
+    }
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QList<QByteArray> remaining;
+    qint64 previous = 0;
+    for (const qint64 end : std::as_const(m_eventMap)) {
+        if (end > snapshot.endOffset) {
+            file.seek(previous);
+            remaining << file.read(end - previous);
+        }
+        previous = end;
+    }
+    file.close();
+    rewriteLocked(remaining);
+}
+
+void QVAppEventStorage::clean()
+{
+    std::lock_guard lock(m_mutex);
+    if (QFile::exists(m_path))
+        QFile::remove(m_path);
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        QVLogWarning("cannot create the event log %s", qPrintable(m_path));
+    m_eventMap.clear();
+    m_currentMetadataOffset = 0;
+    ++m_generation;
+}
+
+QList<qint64> QVAppEventStorage::eventMap() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_eventMap;
+}
+
+qint64 QVAppEventStorage::currentMetadataOffset() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_currentMetadataOffset;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "telemetry/events/QVAppEvent.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+
+// One append-only event log: the records' stored forms back to back, then a
+// text trailer "E1,E2,...,En{L}" listing where each record ends (L is the
+// length of the list). An empty file is an empty log.
+//
+// The trailer is outside input: it is trusted only when its offsets rise
+// strictly and the last one is where the list starts. A log without a valid
+// trailer (a crash between cutting the old trailer and writing the new one,
+// or a damaged file) is rebuilt from the records a scan finds in it.
+//
+// Saving, reading, removing and emptying are serialised per log and may be
+// called from any thread. Failures are logged, never reported: a save that
+// cannot be written is lost, and the offset list is not extended for it.
+class QVAppEventStorage {
+public:
+    // What one read handed out: the records and the byte range [0, endOffset)
+    // they came from, so that exactly those can be removed later.
+    struct Snapshot {
+        QList<QVAppEvent> events;
+        qint64 endOffset = 0;
+        quint64 generation = 0;
+    };
+
+    // Deletes the old file when asked, creates the file when missing (not its
+    // folder) and reads the trailer, repairing the file when it has none.
+    QVAppEventStorage(QString path, bool removePreviousLog);
+
+    QString path() const { return m_path; }
+
+    // False when the record could not be written.
+    bool saveEvent(const QVAppEvent& event);
+    // All decodable records in file order.
+    QList<QVAppEvent> readAllEvents();
+    Snapshot readSnapshot();
+    // Drops the bytes a snapshot covered; records saved after it stay. A
+    // snapshot from before a clean() removes nothing.
+    void removeEventsOfSnapshot(const Snapshot& snapshot);
+    // Empties the log: a 0-byte file.
+    void clean();
+
+    // Set and cleared by the tracker around an upload.
+    bool sending() const { return m_sending.load(); }
+    void setSending(bool sending) { m_sending.store(sending); }
+    // Sets the flag and answers true when it was clear: one atomic step.
+    bool beginSending() { return !m_sending.exchange(true); }
+
+    QList<qint64> eventMap() const;
+    qint64 currentMetadataOffset() const;
+
+    // The trailer for a list of end offsets.
+    static QByteArray metadataSection(const QList<qint64>& endOffsets);
+    // The end offsets of a whole log file, or nullopt when its trailer is
+    // missing or does not describe the file.
+    static std::optional<QList<qint64>> readMetadata(const QByteArray& file);
+    // Records found by scanning damaged bytes, each with its bytes.
+    static QList<QByteArray> scanForRecords(const QByteArray& bytes);
+
+private:
+    void openLocked(bool removePreviousLog);
+    bool rewriteLocked(const QList<QByteArray>& records);
+    QList<QVAppEvent> readLocked(qint64 endOffset);
+
+    const QString m_path;
+    mutable std::mutex m_mutex;
+    QList<qint64> m_eventMap;
+    qint64 m_currentMetadataOffset = 0;
+    quint64 m_generation = 0;
+    std::atomic<bool> m_sending{false};
+};

@@ -1,0 +1,188 @@
+#include "telemetry/events/QVAppEventStorage.h"
+
+#include <TestSupport.h>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QVAppEventContext kContext{"2.1.0", "12", 0, "0123456789abcdef0123456789abcdef"};
+
+QVAppEvent infoEvent(int code, const QString& reason = QStringLiteral("r"))
+{
+    return QVAppEvent(1, {{QVCodeName, code}, {QVReasonName, reason}}, std::nullopt, kContext);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+QList<int> codes(const QList<QVAppEvent>& events)
+{
+    QList<int> out;
+    for (const QVAppEvent& event : events)
+        out << event.info().value(QVCodeName).toInt();
+    return out;
+}
+
+class AppEventStorageTest : public ::testing::Test {
+protected:
+    QString path = vantorel::test::makeTempDir("logs") + "/Info.log";
+};
+
+TEST(AppEventStorageFormatTest, TrailerGoldenAndValidation)
+{
+    EXPECT_EQ(QVAppEventStorage::metadataSection({600}), "600{3}");
+    EXPECT_EQ(QVAppEventStorage::metadataSection({600, 1210}), "600,1210{8}");
+
+    const QByteArray records(1210, 'x');
+    struct Row { const char* name; QByteArray file; std::optional<QList<qint64>> expected; };
+    const Row rows[] = {
+        {"two records", records + "600,1210{8}", QList<qint64>{600, 1210}},
+        {"empty list", "{0}", QList<qint64>{}},
+        {"no closing brace", records + "600,1210{8", std::nullopt},
+        {"no opening brace in the tail", records + "600,1210 8}", std::nullopt},
+        {"length is not a number", records + "600,1210{x}", std::nullopt},
+        {"length reaches before the file", "1{9}", std::nullopt},
+        {"offsets not rising", records + "1210,600{8}", std::nullopt},
+        {"last offset is not where the list starts", records + "600,1200{8}", std::nullopt},
+        {"piece is not a number", records + "600,12a0{8}", std::nullopt},
+        {"zero offset", QByteArray("0{1}"), std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(QVAppEventStorage::readMetadata(row.file), row.expected) << row.name;
+}
+
+TEST_F(AppEventStorageTest, NewLogThenReopenAndAppend)
+{
+    const QByteArray first = infoEvent(1).serialize();
+    {
+        QVAppEventStorage storage(path, false);
+        EXPECT_TRUE(QFile::exists(path));
+        ASSERT_TRUE(storage.saveEvent(infoEvent(1)));
+        const QByteArray end = QByteArray::number(first.size());
+        EXPECT_EQ(contents(path), first + end + "{" + QByteArray::number(end.size()) + "}");
+        storage.saveEvent(infoEvent(2));
+        storage.saveEvent(infoEvent(3));
+    }
+    QVAppEventStorage reopened(path, false);
+    EXPECT_EQ(reopened.eventMap().size(), 3);
+    ASSERT_TRUE(reopened.saveEvent(infoEvent(4)));
+    const QList<qint64> map = reopened.eventMap();
+    ASSERT_EQ(map.size(), 4);
+    EXPECT_TRUE(contents(path).endsWith(QVAppEventStorage::metadataSection(map)));
+    EXPECT_EQ(contents(path).size(), map.last() + QVAppEventStorage::metadataSection(map).size());
+    EXPECT_EQ(codes(reopened.readAllEvents()), (QList<int>{1, 2, 3, 4}));
+}
+
+TEST_F(AppEventStorageTest, RecordWithABraceNearItsEndReadsBackAfterRestart)
+{
+    // Find a record whose final bytes hold "{", as a plist trailer's offsets may.
+    std::optional<QVAppEvent> tricky;
+    for (int n = 0; n < 400 && !tricky; ++n) {
+        QVAppEvent candidate = infoEvent(7, QString(n, QLatin1Char('a')));
+        if (candidate.serialize().right(16).contains('{'))
+            tricky = candidate;
+    }
+    ASSERT_TRUE(tricky);
+    QVAppEventStorage(path, false).saveEvent(*tricky);
+    EXPECT_EQ(codes(QVAppEventStorage(path, false).readAllEvents()), (QList<int>{7}));
+}
+
+TEST_F(AppEventStorageTest, CleanAndRemovePreviousLog)
+{
+    {
+        QVAppEventStorage storage(path, false);
+        storage.saveEvent(infoEvent(1));
+        storage.clean();
+        EXPECT_EQ(QFile(path).size(), 0);
+        EXPECT_EQ(storage.currentMetadataOffset(), 0);
+        storage.saveEvent(infoEvent(2));
+        EXPECT_EQ(storage.eventMap(), QList<qint64>{infoEvent(2).serialize().size()});
+    }
+    QVAppEventStorage wiped(path, true);
+    EXPECT_TRUE(wiped.readAllEvents().isEmpty());
+    EXPECT_EQ(QFile(path).size(), 0);
+}
+
+TEST_F(AppEventStorageTest, DamagedLogsAreRebuiltFromTheirRecords)
+{
+    QByteArray three;
+    for (int code : {1, 2, 3})
+        three += infoEvent(code).serialize();
+    const QByteArray fourth = infoEvent(4).serialize();
+    struct Row { const char* name; QByteArray file; QList<int> expected; };
+    const Row rows[] = {
+        {"torn: old trailer cut, new one never written", three, {1, 2, 3}},
+        {"torn: record written, trailer missing", three + fourth, {1, 2, 3, 4}},
+        {"torn: half a record", three + fourth.left(fourth.size() / 2), {1, 2, 3}},
+        {"trailer lies about the offsets", three + "5,3{3}", {1, 2, 3}},
+        {"trailer points past the records", three + QVAppEventStorage::metadataSection({10, 20, 999999}), {1, 2, 3}},
+        {"garbage before and between records", "junk" + infoEvent(1).serialize() + "bplist00xx" + fourth, {1, 4}},
+        {"no records at all", QByteArray(300, '\x7b'), {}},
+    };
+    for (const Row& row : rows) {
+        overwrite(path, row.file);
+        QVAppEventStorage storage(path, false);
+        EXPECT_EQ(codes(storage.readAllEvents()), row.expected) << row.name;
+        // The repaired file has a trailer again and takes new records.
+        ASSERT_TRUE(storage.saveEvent(infoEvent(9))) << row.name;
+        QList<int> afterSave = row.expected;
+        afterSave << 9;
+        EXPECT_EQ(codes(QVAppEventStorage(path, false).readAllEvents()), afterSave) << row.name;
+        EXPECT_TRUE(QVAppEventStorage::readMetadata(contents(path))) << row.name;
+    }
+}
+
+TEST_F(AppEventStorageTest, UndecodableRecordIsSkipped)
+{
+    const QByteArray a = infoEvent(1).serialize();
+    const QByteArray b = infoEvent(2).serialize();
+    const QByteArray bad(50, 'z');
+    overwrite(path, a + bad + b + QVAppEventStorage::metadataSection({a.size(), a.size() + 50, a.size() + 50 + b.size()}));
+    EXPECT_EQ(codes(QVAppEventStorage(path, false).readAllEvents()), (QList<int>{1, 2}));
+}
+
+TEST_F(AppEventStorageTest, RemovingASnapshotKeepsRecordsSavedAfterIt)
+{
+    QVAppEventStorage storage(path, false);
+    storage.saveEvent(infoEvent(1));
+    storage.saveEvent(infoEvent(2));
+    const QVAppEventStorage::Snapshot sent = storage.readSnapshot();
+    EXPECT_EQ(codes(sent.events), (QList<int>{1, 2}));
+    storage.saveEvent(infoEvent(3)); // arrives during the upload
+    storage.removeEventsOfSnapshot(sent);
+    EXPECT_EQ(codes(storage.readAllEvents()), (QList<int>{3}));
+    EXPECT_EQ(codes(QVAppEventStorage(path, false).readAllEvents()), (QList<int>{3}));
+
+    const QVAppEventStorage::Snapshot stale = storage.readSnapshot();
+    storage.clean();
+    storage.saveEvent(infoEvent(4));
+    storage.removeEventsOfSnapshot(stale); // from before the clean: removes nothing
+    EXPECT_EQ(codes(storage.readAllEvents()), (QList<int>{4}));
+
+    storage.removeEventsOfSnapshot(storage.readSnapshot());
+    EXPECT_EQ(QFile(path).size(), 0);
+}
+
+TEST(AppEventStorageMissingFolderTest, SavesAreLostQuietly)
+{
+    QVAppEventStorage storage(vantorel::test::makeTempDir("x") + "/missing/Errors.log", false);
+    EXPECT_FALSE(storage.saveEvent(infoEvent(1)));
+    EXPECT_TRUE(storage.eventMap().isEmpty());
+    EXPECT_TRUE(storage.readAllEvents().isEmpty());
+}
+
+} // namespace
