@@ -1,0 +1,237 @@
+#include "library/cache/QVEntitiesStorage.h"
+
+#include "library/cache/QVFilesManager.h"
+#include "library/entities/QVKeyedArchiver.h"
+#include "library/entities/QVKeyedUnarchiver.h"
+
+#include "foundation/QVLog.h"
+#include "foundation/QVStringUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <vector>
+
+const QString QVEntitiesStorage::dataFileName = QStringLiteral("EntitiesStorage.data");
+const QString QVEntitiesStorage::mapFileName = QStringLiteral("EntitiesStorage.map");
+
+QVEntitiesStorage::QVEntitiesStorage(std::function<QString()> directory, qint64 compactionThreshold)
+    : m_directory(std::move(directory)), m_compactionThreshold(compactionThreshold)
+{
+}
+
+QVEntitiesStorage& QVEntitiesStorage::shared()
+{
+    static QVEntitiesStorage* instance = [] {
+        QVFilesManager::sharedManager().removeStaleInstanceDirectories();
+        auto* storage = new QVEntitiesStorage([] { return QVFilesManager::sharedManager().instanceDirectoryPath(); });
+        QVLogDebug("Singleton created %p", static_cast<void*>(storage));
+        return storage;
+    }();
+    return *instance;
+}
+
+QString QVEntitiesStorage::directoryPath() const
+{
+    return m_directory ? m_directory() : QString();
+}
+
+QString QVEntitiesStorage::dataPathLocked() const
+{
+    const QString directory = directoryPath();
+    if (directory.isEmpty())
+        return {};
+    QDir().mkpath(directory);
+    const QString path = QDir(directory).filePath(dataFileName);
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+    }
+    return path;
+}
+
+void QVEntitiesStorage::loadMapLocked()
+{
+    if (m_mapLoaded)
+        return;
+    m_mapLoaded = true;
+    const QString directory = directoryPath();
+    if (directory.isEmpty())
+        return;
+    QFile file(QDir(directory).filePath(mapFileName));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > QVKeyedUnarchiver::maxArchiveSize)
+        return;
+    const auto coder = QVKeyedUnarchiver::forReadingFromData(file.readAll());
+    if (!coder)
+        return;
+    for (const QString& key : coder->allKeys()) {
+        const std::optional<QVariant> value = coder->decodeObject(key);
+        if (!value || value->typeId() != QMetaType::QVariantList)
+            continue;
+        const QVariantList pair = value->toList();
+        if (pair.size() != 2 || pair[0].typeId() != QMetaType::LongLong || pair[1].typeId() != QMetaType::LongLong)
+            continue;
+        m_map.insert(key, {quint64(pair[0].toLongLong()), quint64(pair[1].toLongLong())});
+    }
+}
+
+std::optional<QByteArray> QVEntitiesStorage::readEntityDataForKey(const QString& key)
+{
+    QVLogDebug("Read storage for key: %s", qPrintable(key));
+    std::lock_guard lock(m_mutex);
+    loadMapLocked();
+    const auto it = m_map.constFind(key);
+    if (it == m_map.cend())
+        return std::nullopt;
+    const auto [offset, length] = *it;
+    QFile file(dataPathLocked());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A range from a damaged map, or one the file no longer holds.
+    const quint64 size = quint64(file.size());
+    if (length == 0 || length > quint64(QVKeyedUnarchiver::maxArchiveSize) || offset > size || length > size - offset)
+        return std::nullopt;
+    if (!file.seek(qint64(offset)))
+        return std::nullopt;
+    QByteArray bytes = file.read(qint64(length));
+    if (quint64(bytes.size()) != length)
+        return std::nullopt;
+    return bytes;
+}
+
+bool QVEntitiesStorage::writeEntityData(const QByteArray& data, const QString& key)
+{
+    QVLogDebug("Write storage for key: %s", qPrintable(key));
+    if (key.isEmpty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    loadMapLocked();
+    QFile file(dataPathLocked());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const qint64 start = file.size();
+    const qint64 written = data.isEmpty() ? 0 : file.write(data);
+    const bool flushed = file.flush();
+    const qint64 end = file.size();
+    file.close();
+    if (!flushed || written != data.size() || end <= start || end - start != data.size())
+        return false;
+    m_map.insert(key, {quint64(start), quint64(end - start)});
+    m_mapHasChanges = true;
+    compactIfNeededLocked(end);
+    return true;
+}
+
+void QVEntitiesStorage::compactIfNeededLocked(qint64 fileSize)
+{
+    if (fileSize <= m_compactionThreshold)
+        return;
+    quint64 live = 0;
+    for (const auto& range : std::as_const(m_map))
+        live += range.second;
+    if (live * 2 > quint64(fileSize))
+        return;
+
+    std::vector<std::pair<std::pair<quint64, quint64>, QString>> entries;
+    entries.reserve(size_t(m_map.size()));
+    for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
+        entries.emplace_back(it.value(), it.key());
+    std::sort(entries.begin(), entries.end());
+
+    const QString path = dataPathLocked();
+    QFile source(path);
+    QSaveFile target(path);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return;
+    QHash<QString, std::pair<quint64, quint64>> moved;
+    quint64 position = 0;
+    for (const auto& [range, key] : entries) {
+        if (!source.seek(qint64(range.first)))
+            continue;
+        const QByteArray bytes = source.read(qint64(range.second));
+        if (quint64(bytes.size()) != range.second)
+            continue; // unreadable already; it is dropped as a read would drop it
+        if (target.write(bytes) != bytes.size()) {
+            target.cancelWriting();
+            return;
+        }
+        moved.insert(key, {position, range.second});
+        position += range.second;
+    }
+    source.close();
+    if (!target.commit()) {
+        QVLogWarning("Error: compacting the entity store failed");
+        return;
+    }
+    m_map = std::move(moved);
+    m_mapHasChanges = true;
+}
+
+void QVEntitiesStorage::saveMapAsync(bool)
+{
+    // Serialised by the lock; there is nothing to gain from a second thread.
+    saveMap();
+}
+
+void QVEntitiesStorage::saveMap()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_mapHasChanges)
+        return;
+    m_mapHasChanges = false;
+    const QString directory = directoryPath();
+    if (directory.isEmpty())
+        return;
+    QVKeyedArchiver coder;
+    for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
+        coder.encodeObject(QVariantList{qint64(it.value().first), qint64(it.value().second)}, it.key());
+    QSaveFile file(QDir(directory).filePath(mapFileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(coder.finishEncoding()) < 0 || !file.commit())
+        QVLogWarning("Error: %s", qPrintable(file.errorString()));
+}
+
+void QVEntitiesStorage::cleanupEntitiesStorage()
+{
+    std::lock_guard lock(m_mutex);
+    loadMapLocked();
+    m_map.clear();
+    const QString directory = directoryPath();
+    if (directory.isEmpty())
+        return;
+    QFile file(QDir(directory).filePath(dataFileName));
+    if (file.exists() && !file.remove())
+        QVLogWarning("Error: %s", qPrintable(file.errorString()));
+}
+
+void QVEntitiesStorage::cleanupEntitiesStorageWithPath(const QString& path)
+{
+    const QString prefix = QVStringMD5(path);
+    std::lock_guard lock(m_mutex);
+    loadMapLocked();
+    for (auto it = m_map.begin(); it != m_map.end();)
+        it = it.key().startsWith(prefix) ? m_map.erase(it) : std::next(it);
+}
+
+void QVEntitiesStorage::cleanupEntitiesStorageForKey(const QString& key)
+{
+    std::lock_guard lock(m_mutex);
+    loadMapLocked();
+    m_map.remove(key);
+}
+
+QHash<QString, std::pair<quint64, quint64>> QVEntitiesStorage::storageMap()
+{
+    std::lock_guard lock(m_mutex);
+    loadMapLocked();
+    return m_map;
+}
+
+qint64 QVEntitiesStorage::dataFileSize()
+{
+    std::lock_guard lock(m_mutex);
+    const QString directory = directoryPath();
+    return directory.isEmpty() ? 0 : QFileInfo(QDir(directory).filePath(dataFileName)).size();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "library/entities/QVStorableEntity.h"
+
+#include <QImage>
+
+// Tested by the cache manager before it asks an entity for an image.
+class QVImageEntityContainable {
+public:
+    virtual ~QVImageEntityContainable() = default;
+    virtual QImage image() const = 0;
+    virtual void setImage(const QImage& image) = 0;
+};
+
+// An entity whose cache object is the TIFF encoding of one image. The decoded
+// image is kept beside the data once made, and both count towards cost().
+class QVImageEntity : public QVStorableEntity, public QVImageEntityContainable {
+public:
+    // A QImage is encoded to TIFF and also kept decoded; other objects go to
+    // the validating base setter and leave the held image alone.
+    void setCacheObject(const QVariant& object) override;
+    QList<int> cachedClasses() const override;
+
+    // Encoded bytes plus the decoded pixels held at this moment.
+    quint64 cost() const override;
+
+    // Decodes the data on first request; a null image when there is no data
+    // or it does not decode.
+    QImage image() const override;
+    void setImage(const QImage& image) override;
+
+private:
+    mutable QImage m_image;
+};
