@@ -1,0 +1,82 @@
+#include "services/QVSLocalization.h"
+
+#include "foundation/QVLog.h"
+#include "foundation/QVPaths.h"
+#include "foundation/QVUserDefaults.h"
+
+#include <QLocale>
+
+namespace {
+
+const QString kAppNamePlaceholder = QStringLiteral("<AppName>");
+const QString kTablesFolder = QStringLiteral("Localization");
+
+QStringList candidatesFor(const QString& code)
+{
+    QStringList result{code};
+    QString underscored = code;
+    underscored.replace(QLatin1Char('-'), QLatin1Char('_'));
+    if (!result.contains(underscored))
+        result.append(underscored);
+    const QString language = underscored.section(QLatin1Char('_'), 0, 0);
+    if (!result.contains(language))
+        result.append(language);
+    return result;
+}
+
+} // namespace
+
+QVSLocalization::QVSLocalization(const QVBundle& bundle, const QStringList& preferredLanguages)
+    : m_appName(bundle.bundleName())
+    , m_language(QStringLiteral("en"))
+{
+    for (const QString& preferred : preferredLanguages) {
+        for (const QString& code : candidatesFor(preferred)) {
+            // The code becomes a file name: it must stay one folder entry.
+            if (!QVPaths::isUsableFolderName(code))
+                continue;
+            const QString path = bundle.pathForResource(code, QStringLiteral("plist"), kTablesFolder);
+            if (path.isEmpty())
+                continue;
+            const auto table = bundle.dictionaryFromPlistNamed(kTablesFolder + QLatin1Char('/') + code);
+            if (!table) {
+                QVLogWarning("string table %s unreadable; skipped", qPrintable(path));
+                continue;
+            }
+            for (auto it = table->cbegin(); it != table->cend(); ++it)
+                m_table.insert(it.key(), it.value().toString());
+            m_language = code;
+            return;
+        }
+    }
+}
+
+QString QVSLocalization::localizedString(const QString& key, const QString& comment) const
+{
+    Q_UNUSED(comment);
+    QString text = m_table.value(key, key);
+    if (!m_appName.isEmpty())
+        text.replace(kAppNamePlaceholder, m_appName);
+    return text;
+}
+
+QStringList QVSLocalization::preferredLanguages()
+{
+    QStringList result;
+    const QStringList appleLanguages = QVUserDefaults::standard().stringArrayForKey(QStringLiteral("AppleLanguages"));
+    if (!appleLanguages.isEmpty() && !appleLanguages.first().isEmpty())
+        result.append(appleLanguages.first());
+    result.append(QLocale::system().name());
+    return result;
+}
+
+const QVSLocalization& QVSLocalization::shared()
+{
+    static const auto* localization = new QVSLocalization(QVBundle::mainBundle(), preferredLanguages());
+    return *localization;
+}
+
+QString QVSLocalization::localizedStringForKey(const QString& key, const QString& comment)
+{
+    return shared().localizedString(key, comment);
+}
