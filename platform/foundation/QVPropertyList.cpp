@@ -297,8 +297,13 @@ plist_t fromVariant(const QVariant& value, int depth, QVError* error)
     case QMetaType::Double:
     case QMetaType::Float:
         return plist_new_real(value.toDouble());
-    case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        // Property-list strings end at a NUL; the rest would be lost silently.
+        if (text.contains(QChar(0)))
+            return unsupported(QStringLiteral("A string with a NUL character cannot be stored in a property list."));
+        return plist_new_string(text.toUtf8().constData());
+    }
     case QMetaType::QByteArray: {
         const QByteArray data = value.toByteArray();
         return plist_new_data(data.constData(), uint64_t(data.size()));
@@ -336,6 +341,10 @@ plist_t fromVariant(const QVariant& value, int depth, QVError* error)
         plist_t dict = plist_new_dict();
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (it.key().contains(QChar(0))) {
+                plist_free(dict);
+                return unsupported(QStringLiteral("A key with a NUL character cannot be stored in a property list."));
+            }
             plist_t child = fromVariant(it.value(), depth + 1, error);
             if (!child) {
                 plist_free(dict);

@@ -66,7 +66,10 @@ QStringList QVSLocalization::preferredLanguages()
     const QStringList appleLanguages = QVUserDefaults::standard().stringArrayForKey(QStringLiteral("AppleLanguages"));
     if (!appleLanguages.isEmpty() && !appleLanguages.first().isEmpty())
         result.append(appleLanguages.first());
-    result.append(QLocale::system().name());
+    // The system's own preference order (LANGUAGE, then LC_ALL/LC_MESSAGES/LANG).
+    for (const QString& language : QLocale::system().uiLanguages())
+        if (!result.contains(language))
+            result.append(language);
     return result;
 }
 

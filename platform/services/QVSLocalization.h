@@ -15,7 +15,7 @@
 // "<AppName>" in the answer becomes the bundle's "CFBundleName".
 //
 // The UI language is chosen once per run: the first entry of the standard user
-// defaults' "AppleLanguages", else the system locale; for each, the exact code,
+// defaults' "AppleLanguages", else the system's UI languages; for each, the exact code,
 // then with "_" for "-", then its language part; the first that has a table
 // wins, else English. Immutable after construction; safe on any thread.
 class QVSLocalization {
@@ -32,7 +32,7 @@ public:
     // The code of the table in use, or "en" when none is.
     QString language() const { return m_language; }
 
-    // First "AppleLanguages" entry (when any), then the system locale's names.
+    // First "AppleLanguages" entry (when any), then the system's UI languages.
     static QStringList preferredLanguages();
 
 private:

@@ -169,6 +169,8 @@ TEST(QVPropertyList, RefusesValuesAPropertyListCannotHold)
         {"nested unsupported", QVariantMap{{"a", QVariantList{QPoint(1, 2)}}}},
         {"unsigned above int64", QVariant::fromValue(std::numeric_limits<quint64>::max())},
         {"too deep", tooDeep},
+        {"string with NUL", QString("a") + QChar(0) + "b"},
+        {"key with NUL", QVariantMap{{QString("k") + QChar(0), 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,6 +64,12 @@ TEST(QVSLocalization, UntranslatedKeysComeBackAndAppNameIsReplaced)
     EXPECT_EQ(german.localizedString("").toStdString(), "");
 }
 
+TEST(QVSLocalization, WithoutAppleLanguagesTheSystemLanguagesApply)
+{
+    QVUserDefaults::standard().removeObjectForKey("AppleLanguages");
+    EXPECT_EQ(QVSLocalization::preferredLanguages(), QLocale::system().uiLanguages());
+}
+
 TEST(QVSLocalization, SharedUsesTheFirstAppleLanguagesEntryAndTheShippedTables)
 {
     QVUserDefaults::standard().setObject(QStringList{"de-DE", "en"}, "AppleLanguages");
