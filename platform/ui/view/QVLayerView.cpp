@@ -1,0 +1,953 @@
+#include "ui/view/QVLayerView.h"
+
+#include "foundation/QVLog.h"
+#include "services/QVRunNoAnimationBlock.h"
+#include "ui/animation/QVAnimationClock.h"
+#include "ui/layout/QVLayoutEngine.h"
+#include "ui/view/QVRoundedRectPath.h"
+#include "ui/window/QVWindow.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+void QVAnimationContextAttach(QVAnimationContext::Group* group, QVBasicAnimation& animation);
+
+namespace {
+
+const QSet<QString>& animatableKeys()
+{
+    static const QSet<QString> keys{
+        "opacity",        "position",          "position.x",          "position.y",   "bounds",
+        "bounds.size",    "transform",         "transform.scale",     "transform.scale.x",
+        "transform.scale.y", "transform.rotation.z", "cornerRadius", "backgroundColor", "borderWidth",
+        "borderColor",    "shadowOpacity",     "zPosition"};
+    return keys;
+}
+
+QVariant defaultModelValue(const QString& key)
+{
+    if (key == "opacity" || key.startsWith("transform.scale"))
+        return 1.0;
+    if (key == "transform")
+        return QVariant::fromValue(QMatrix4x4());
+    if (key == "backgroundColor" || key == "borderColor")
+        return QColor();
+    return 0.0;
+}
+
+} // namespace
+
+struct QVLayerView::RunningAnimation {
+    QString key;
+    std::shared_ptr<QVBasicAnimation> animation;
+    double begin = 0;
+    QVariant from;
+    bool done = false; // ran to its end and is kept
+};
+
+QVLayerView::QVLayerView(QVLayerView* superview) : QGraphicsWidget(nullptr)
+{
+    setFlag(ItemUsesExtendedStyleOption, false);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    if (superview)
+        superview->addSubview(this);
+}
+
+QVLayerView::QVLayerView(LayerOnlyTag, QVLayerView* superview) : QVLayerView(superview)
+{
+    m_layerOnly = true;
+    m_implicitActions = true;
+    m_anchor = QPointF(0.5, 0.5);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+QVLayerView::~QVLayerView()
+{
+    if (m_tickObserver)
+        QVAnimationClock::current().removeTickObserver(m_tickObserver);
+}
+
+// ---- hierarchy ----------------------------------------------------------------
+
+QVLayerView* QVLayerView::superview() const
+{
+    return qobject_cast<QVLayerView*>(parentWidget());
+}
+
+QList<QVLayerView*> QVLayerView::subviews() const
+{
+    QList<QVLayerView*> result;
+    for (QGraphicsItem* item : childItems())
+        if (auto* v = qobject_cast<QVLayerView*>(item->toGraphicsObject()))
+            result.append(v);
+    return result;
+}
+
+void QVLayerView::addSubview(QVLayerView* view)
+{
+    addSubview(view, true, nullptr);
+}
+
+void QVLayerView::addSubview(QVLayerView* view, bool above, QVLayerView* relativeTo)
+{
+    if (!view || view == this || isDescendantOf(view))
+        return;
+    QVLayerView* oldRoot = view->superview() ? view->rootView() : nullptr;
+    QVWindow* oldWindow = view->window();
+    if (oldRoot)
+        oldRoot->engine().invalidate();
+    view->setParentItem(this);
+    // Sibling order is the stacking order among equal z positions.
+    const QList<QVLayerView*> siblings = subviews();
+    if (relativeTo && relativeTo->superview() == this && relativeTo != view) {
+        if (above) {
+            const qsizetype next = siblings.indexOf(relativeTo) + 1;
+            if (next < siblings.size() && siblings[next] != view)
+                view->stackBefore(siblings[next]);
+        } else {
+            view->stackBefore(relativeTo);
+        }
+    } else if (!above && !siblings.isEmpty() && siblings.first() != view) {
+        view->stackBefore(siblings.first());
+    }
+    view->m_engine.reset();
+    engine().invalidate();
+    view->viewDidMoveToSuperview();
+    view->notifyWindowChange(oldWindow);
+    setNeedsLayout(true);
+    view->setNeedsLayout(true);
+}
+
+void QVLayerView::removeFromSuperview()
+{
+    QVLayerView* parent = superview();
+    if (!parent)
+        return;
+    QVWindow* oldWindow = window();
+    dropConstraintsLeavingTree();
+    parent->engine().invalidate();
+    setParentItem(nullptr);
+    if (scene())
+        scene()->removeItem(this);
+    viewDidMoveToSuperview();
+    notifyWindowChange(oldWindow);
+    parent->setNeedsLayout(true);
+}
+
+// Constraints held above this view that tie its subtree to the rest leave with it.
+void QVLayerView::dropConstraintsLeavingTree()
+{
+    for (QVLayerView* ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+        const QList<QVLayoutConstraintRef> held = ancestor->m_constraints;
+        for (const QVLayoutConstraintRef& c : held) {
+            const bool first = c->firstItem() && c->firstItem()->isDescendantOf(this);
+            const bool second = c->secondItem() && c->secondItem()->isDescendantOf(this);
+            if (first || second)
+                ancestor->removeConstraint(c);
+        }
+    }
+}
+
+bool QVLayerView::isDescendantOf(const QVLayerView* view) const
+{
+    for (const QVLayerView* v = this; v; v = v->superview())
+        if (v == view)
+            return true;
+    return false;
+}
+
+QVWindow* QVLayerView::window() const
+{
+    const QVLayerView* root = this;
+    while (root->superview())
+        root = root->superview();
+    return root->m_lastWindow;
+}
+
+void QVLayerView::notifyWindowChange(QVWindow* oldWindow)
+{
+    QVWindow* newWindow = window();
+    if (newWindow == oldWindow)
+        return;
+    std::function<void(QVLayerView*)> willMove = [&](QVLayerView* v) {
+        v->viewWillMoveToWindow(newWindow);
+        for (QVLayerView* child : v->subviews())
+            willMove(child);
+    };
+    std::function<void(QVLayerView*)> didMove = [&](QVLayerView* v) {
+        v->viewDidMoveToWindow();
+        for (QVLayerView* child : v->subviews())
+            didMove(child);
+    };
+    willMove(this);
+    didMove(this);
+}
+
+QVLayerView* QVLayerView::rootView()
+{
+    QVLayerView* root = this;
+    while (root->superview())
+        root = root->superview();
+    return root;
+}
+
+QVLayoutEngine& QVLayerView::engine()
+{
+    QVLayerView* root = rootView();
+    if (!root->m_engine)
+        root->m_engine = std::make_unique<QVLayoutEngine>();
+    return *root->m_engine;
+}
+
+QVariant QVLayerView::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    return QGraphicsWidget::itemChange(change, value);
+}
+
+// ---- geometry and layout --------------------------------------------------------
+
+void QVLayerView::setFrame(const QRectF& frame)
+{
+    if (frame == m_frame)
+        return;
+    const bool resized = frame.size() != m_frame.size();
+    m_frame = frame;
+    applyGeometry();
+    if (resized) {
+        applyTransform();
+        if (m_translatesMask)
+            engine().invalidate();
+        setNeedsLayout(true);
+    }
+}
+
+void QVLayerView::setNeedsLayout(bool needsLayout)
+{
+    m_needsLayout = needsLayout;
+    if (needsLayout)
+        scheduleLayoutPass();
+}
+
+void QVLayerView::scheduleLayoutPass()
+{
+    QVLayerView* root = rootView();
+    if (root->m_inLayoutPass || root->m_layoutScheduled)
+        return;
+    root->m_layoutScheduled = true;
+    QPointer<QVLayerView> guard(root);
+    QTimer::singleShot(0, root, [guard] {
+        if (!guard)
+            return;
+        guard->m_layoutScheduled = false;
+        guard->layoutSubtreeIfNeeded();
+    });
+}
+
+void QVLayerView::layoutSubtreeIfNeeded()
+{
+    rootView()->runLayoutPass();
+}
+
+void QVLayerView::runLayoutPass()
+{
+    if (m_inLayoutPass)
+        return;
+    m_inLayoutPass = true;
+    for (int round = 0; round < 4; ++round) {
+        engine().solve(this);
+        QList<QPointer<QVLayerView>> order;
+        std::function<void(QVLayerView*)> walk = [&](QVLayerView* v) {
+            order.append(v);
+            for (QVLayerView* c : v->subviews())
+                walk(c);
+        };
+        walk(this);
+        bool any = false;
+        for (const QPointer<QVLayerView>& v : order) {
+            if (!v || !v->m_needsLayout)
+                continue;
+            any = true;
+            v->m_needsLayout = false;
+            v->layout();
+        }
+        if (!any && !engine().isDirty())
+            break;
+    }
+    m_inLayoutPass = false;
+}
+
+void QVLayerView::layoutChanged()
+{
+    engine().invalidate();
+    setNeedsLayout(true);
+}
+
+void QVLayerView::setTranslatesAutoresizingMaskIntoConstraints(bool v)
+{
+    if (m_translatesMask == v)
+        return;
+    m_translatesMask = v;
+    layoutChanged();
+}
+
+void QVLayerView::invalidateIntrinsicContentSize()
+{
+    layoutChanged();
+}
+
+void QVLayerView::addConstraint(const QVLayoutConstraintRef& c)
+{
+    if (!c || m_constraints.contains(c))
+        return;
+    if (c->m_holder && c->m_holder != this)
+        c->m_holder->removeConstraint(c);
+    c->m_holder = this;
+    m_constraints.append(c);
+    layoutChanged();
+}
+
+void QVLayerView::addConstraints(const QList<QVLayoutConstraintRef>& cs)
+{
+    for (const auto& c : cs)
+        addConstraint(c);
+}
+
+void QVLayerView::removeConstraint(const QVLayoutConstraintRef& ref)
+{
+    const QVLayoutConstraintRef c = ref; // ref may live in the list it leaves
+    if (!c || !m_constraints.removeOne(c))
+        return;
+    c->m_holder = nullptr;
+    layoutChanged();
+}
+
+void QVLayerView::removeConstraints(const QList<QVLayoutConstraintRef>& list)
+{
+    const QList<QVLayoutConstraintRef> cs = list; // may be our own list
+    for (const auto& c : cs)
+        removeConstraint(c);
+}
+
+QList<QVLayoutConstraintRef> QVLayerView::constaintsForAttribute(QVLayoutAttribute attribute) const
+{
+    QList<QVLayoutConstraintRef> result;
+    for (const auto& c : m_constraints)
+        if (c->firstAttribute() == attribute)
+            result.append(c);
+    return result;
+}
+
+QVLayoutConstraintRef QVLayerView::constraintForAttribute(QVLayoutAttribute attribute) const
+{
+    for (const auto& c : m_constraints)
+        if (c->firstAttribute() == attribute)
+            return c;
+    return nullptr;
+}
+
+void QVLayerView::removeAllConstraints()
+{
+    removeConstraints(m_constraints);
+    for (QVLayerView* ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+        const QList<QVLayoutConstraintRef> held = ancestor->m_constraints;
+        for (const auto& c : held)
+            if (c->firstItem() == this || c->secondItem() == this)
+                ancestor->removeConstraint(c);
+    }
+}
+
+// ---- layer values ------------------------------------------------------------------
+
+bool QVLayerView::isAnimatableKeyPath(const QString& keyPath)
+{
+    return animatableKeys().contains(keyPath);
+}
+
+QVariant QVLayerView::modelValue(const QString& key) const
+{
+    if (key == "position")
+        return position();
+    if (key == "position.x")
+        return position().x();
+    if (key == "position.y")
+        return position().y();
+    if (key == "bounds")
+        return bounds();
+    if (key == "bounds.size")
+        return m_frame.size();
+    return m_model.value(key, defaultModelValue(key));
+}
+
+QVariant QVLayerView::presentationValue(const QString& key) const
+{
+    QVariant value = modelValue(key);
+    const double now = QVAnimationClock::current().now();
+    for (const auto& running : m_animations) {
+        const QVBasicAnimation& a = *running->animation;
+        if (a.keyPath() != key)
+            continue;
+        if (running->done) {
+            if (a.fillMode() == QVFillMode::Forwards)
+                value = a.toValue().isValid() ? a.toValue() : modelValue(key);
+            continue;
+        }
+        const double t = a.progressAt(now - running->begin);
+        value = QVInterpolate(running->from, a.toValue().isValid() ? a.toValue() : modelValue(key), t);
+    }
+    // Component keys refine their compound value.
+    if (key == "position") {
+        QPointF p = value.toPointF();
+        for (const char* sub : {"position.x", "position.y"}) {
+            bool animated = false;
+            for (const auto& r : m_animations)
+                animated |= r->animation->keyPath() == sub;
+            if (animated) {
+                const double c = presentationValue(sub).toDouble();
+                (QString(sub) == "position.x") ? p.setX(c) : p.setY(c);
+            }
+        }
+        return p;
+    }
+    if (key == "bounds.size") {
+        for (const auto& r : m_animations)
+            if (r->animation->keyPath() == "bounds")
+                return presentationValue("bounds").toRectF().size();
+    }
+    return value;
+}
+
+void QVLayerView::setLayerValue(const QString& key, const QVariant& value)
+{
+    if (m_implicitActions && !QVAnimationsDisabled() && isAnimatableKeyPath(key)
+        && (!m_actionProvider || m_actionProvider(key)) && modelValue(key) != value) {
+        auto implicit = QVBasicAnimation::animationWithKeyPath(key);
+        implicit->setFromValue(presentationValue(key));
+        implicit->setToValue(value);
+        addAnimation(implicit, key);
+    }
+    if (key == "position" || key == "position.x" || key == "position.y") {
+        QPointF p = position();
+        if (key == "position")
+            p = value.toPointF();
+        else if (key == "position.x")
+            p.setX(value.toDouble());
+        else
+            p.setY(value.toDouble());
+        setPosition(p);
+        return;
+    }
+    if (key == "bounds" || key == "bounds.size") {
+        const QSizeF size = key == "bounds" ? value.toRectF().size() : value.toSizeF();
+        const QPointF p = position();
+        setFrame(QRectF(p - QPointF(m_anchor.x() * size.width(), m_anchor.y() * size.height()), size));
+        return;
+    }
+    m_model.insert(key, value);
+    applyPresentation(key);
+}
+
+void QVLayerView::applyPresentation(const QString& key)
+{
+    if (key == "opacity")
+        setOpacity(std::clamp(presentationValue(key).toDouble(), 0.0, 1.0));
+    else if (key == "zPosition")
+        setZValue(presentationValue(key).toDouble());
+    else if (key.startsWith("position") || key.startsWith("bounds"))
+        applyGeometry();
+    else if (key.startsWith("transform"))
+        applyTransform();
+    else if (key == "shadowOpacity")
+        applyShadow();
+    update();
+}
+
+void QVLayerView::applyGeometry()
+{
+    const QSizeF size = presentationValue("bounds.size").toSizeF();
+    const QPointF p = presentationValue("position").toPointF();
+    const QPointF origin = p - QPointF(m_anchor.x() * size.width(), m_anchor.y() * size.height());
+    const QSizeF qtSize(std::max(0.0, size.width()), std::max(0.0, size.height()));
+    if (geometry() != QRectF(origin, qtSize)) {
+        prepareGeometryChange();
+        setGeometry(QRectF(origin, qtSize));
+    }
+}
+
+void QVLayerView::applyTransform()
+{
+    const QSizeF size = presentationValue("bounds.size").toSizeF();
+    const double ax = m_anchor.x() * size.width(), ay = m_anchor.y() * size.height();
+    const double scale = presentationValue("transform.scale").toDouble();
+    const double sx = scale * presentationValue("transform.scale.x").toDouble();
+    const double sy = scale * presentationValue("transform.scale.y").toDouble();
+    const double rotation = presentationValue("transform.rotation.z").toDouble();
+    const QMatrix4x4 m = presentationValue("transform").value<QMatrix4x4>();
+    QTransform t = QTransform::fromTranslate(-ax, -ay) * QTransform::fromScale(sx, sy)
+        * QTransform().rotateRadians(rotation) * m.toTransform() * QTransform::fromTranslate(ax, ay);
+    setTransform(t);
+}
+
+void QVLayerView::applyShadow()
+{
+    const double opacity = presentationValue("shadowOpacity").toDouble();
+    if (opacity <= 0) {
+        if (graphicsEffect())
+            setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsDropShadowEffect;
+        setGraphicsEffect(effect);
+    }
+    QColor c = m_shadow.color;
+    c.setAlphaF(float(std::clamp(c.alphaF() * opacity, 0.0, 1.0)));
+    effect->setColor(c);
+    effect->setBlurRadius(m_shadow.blurRadius * 2); // Qt's radius spreads half as far
+    effect->setOffset(m_shadow.offset);
+}
+
+double QVLayerView::alphaValue() const { return modelValue("opacity").toDouble(); }
+void QVLayerView::setAlphaValue(double alpha) { setLayerValue("opacity", alpha); }
+
+void QVLayerView::setHidden(bool hidden)
+{
+    m_hidden = hidden;
+    setVisible(!hidden);
+}
+
+QColor QVLayerView::layerBackgroundColor() const { return modelValue("backgroundColor").value<QColor>(); }
+void QVLayerView::setLayerBackgroundColor(const QColor& color) { setLayerValue("backgroundColor", color); }
+double QVLayerView::layerCornerRadius() const { return modelValue("cornerRadius").toDouble(); }
+void QVLayerView::setLayerCornerRadius(double radius)
+{
+    setLayerValue("cornerRadius", std::isfinite(radius) ? radius : 0.0);
+}
+double QVLayerView::borderWidth() const { return modelValue("borderWidth").toDouble(); }
+void QVLayerView::setBorderWidth(double width) { setLayerValue("borderWidth", width); }
+QColor QVLayerView::borderColor() const { return modelValue("borderColor").value<QColor>(); }
+void QVLayerView::setBorderColor(const QColor& color) { setLayerValue("borderColor", color); }
+
+void QVLayerView::setShadow(const QVShadow& shadow)
+{
+    m_shadow = shadow;
+    m_model.insert("shadowOpacity", shadow.opacity);
+    applyShadow();
+}
+
+void QVLayerView::setMasksToBounds(bool masks)
+{
+    m_masksToBounds = masks;
+    setFlag(ItemClipsChildrenToShape, masks || m_maskPath.has_value());
+    update();
+}
+
+void QVLayerView::setMaskPath(std::optional<QPainterPath> path)
+{
+    prepareGeometryChange();
+    m_maskPath = std::move(path);
+    setFlag(ItemClipsChildrenToShape, m_masksToBounds || m_maskPath.has_value());
+    update();
+}
+
+void QVLayerView::setAnchorPoint(const QPointF& anchor)
+{
+    if (anchor == m_anchor)
+        return;
+    // Keep the frame where it is: position follows the anchor.
+    m_anchor = anchor;
+    applyGeometry();
+    applyTransform();
+}
+
+QPointF QVLayerView::position() const
+{
+    return m_frame.topLeft() + QPointF(m_anchor.x() * m_frame.width(), m_anchor.y() * m_frame.height());
+}
+
+void QVLayerView::setPosition(const QPointF& p)
+{
+    setFrameOrigin(p - QPointF(m_anchor.x() * m_frame.width(), m_anchor.y() * m_frame.height()));
+}
+
+QMatrix4x4 QVLayerView::layerTransform() const { return modelValue("transform").value<QMatrix4x4>(); }
+void QVLayerView::setLayerTransform(const QMatrix4x4& t) { setLayerValue("transform", QVariant::fromValue(t)); }
+double QVLayerView::zPosition() const { return modelValue("zPosition").toDouble(); }
+void QVLayerView::setZPosition(double z) { setLayerValue("zPosition", z); }
+
+void QVLayerView::setContents(const QImage& image)
+{
+    m_contents = image;
+    update();
+}
+
+void QVLayerView::setContentsGravity(QVContentsGravity g)
+{
+    m_gravity = g;
+    update();
+}
+
+// ---- animations ----------------------------------------------------------------------
+
+void QVLayerView::addAnimation(const std::shared_ptr<QVBasicAnimation>& animation, const QString& key)
+{
+    if (!animation || animation->keyPath().isEmpty())
+        return;
+    const QString k = key.isEmpty() ? QStringLiteral("_anim%1").arg(m_nextAnimationKey++) : key;
+    removeAnimationForKey(k);
+    auto running = std::make_unique<RunningAnimation>();
+    running->key = k;
+    running->animation = animation;
+    running->begin = QVAnimationClock::current().now();
+    running->from = animation->fromValue().isValid() ? animation->fromValue() : presentationValue(animation->keyPath());
+    const QString keyPath = animation->keyPath();
+    m_animations.push_back(std::move(running));
+    ensureTicking();
+    applyPresentation(keyPath);
+    if (auto d = animation->delegate())
+        d->animationDidStart(*animation);
+}
+
+void QVLayerView::stopAnimation(std::size_t index, bool finished)
+{
+    std::unique_ptr<RunningAnimation> running = std::move(m_animations[index]);
+    m_animations.erase(m_animations.begin() + std::ptrdiff_t(index));
+    applyPresentation(running->animation->keyPath());
+    if (!running->done) {
+        // Hold the animation (and through it its delegate) while telling them.
+        std::shared_ptr<QVBasicAnimation> a = running->animation;
+        if (auto d = a->delegate())
+            d->animationDidStop(*a, finished);
+        if (a->stopHandler())
+            a->stopHandler()(finished);
+    }
+}
+
+void QVLayerView::removeAnimationForKey(const QString& key)
+{
+    for (std::size_t i = 0; i < m_animations.size(); ++i) {
+        if (m_animations[i]->key == key) {
+            stopAnimation(i, false);
+            return;
+        }
+    }
+}
+
+void QVLayerView::removeAllAnimations()
+{
+    while (!m_animations.empty())
+        stopAnimation(0, false);
+}
+
+std::shared_ptr<QVBasicAnimation> QVLayerView::animationForKey(const QString& key) const
+{
+    for (const auto& r : m_animations)
+        if (r->key == key)
+            return r->animation;
+    return nullptr;
+}
+
+QStringList QVLayerView::animationKeys() const
+{
+    QStringList keys;
+    for (const auto& r : m_animations)
+        keys.append(r->key);
+    return keys;
+}
+
+void QVLayerView::ensureTicking()
+{
+    if (m_tickObserver)
+        return;
+    QPointer<QVLayerView> guard(this);
+    m_tickObserver = QVAnimationClock::current().addTickObserver([guard](double now) {
+        if (guard)
+            guard->tickAnimations(now);
+    });
+}
+
+void QVLayerView::tickAnimations(double now)
+{
+    QPointer<QVLayerView> guard(this);
+    QSet<QString> touched;
+    std::vector<std::shared_ptr<QVBasicAnimation>> ended;
+    for (const auto& r : m_animations) {
+        if (r->done)
+            continue;
+        touched.insert(r->animation->keyPath());
+        if (now - r->begin >= r->animation->duration() - 1e-9)
+            ended.push_back(r->animation);
+    }
+    for (const QString& key : touched)
+        applyPresentation(key);
+    // Deliver the ends one by one; a delegate may change the list as it goes.
+    for (const auto& a : ended) {
+        if (!guard)
+            return;
+        auto it = std::find_if(m_animations.begin(), m_animations.end(),
+                               [&](const auto& r) { return r->animation == a && !r->done; });
+        if (it == m_animations.end())
+            continue;
+        const std::size_t index = std::size_t(it - m_animations.begin());
+        if (a->isRemovedOnCompletion()) {
+            stopAnimation(index, true);
+        } else {
+            (*it)->done = true;
+            applyPresentation(a->keyPath());
+            if (auto d = a->delegate())
+                d->animationDidStop(*a, true);
+            if (a->stopHandler())
+                a->stopHandler()(true);
+        }
+    }
+    if (!guard)
+        return;
+    const bool running = std::any_of(m_animations.begin(), m_animations.end(), [](const auto& r) { return !r->done; });
+    if (!running && m_tickObserver) {
+        QVAnimationClock::current().removeTickObserver(m_tickObserver);
+        m_tickObserver = 0;
+    }
+}
+
+void QVLayerView::animateLayerValue(const QString& keyPath, const QVariant& value)
+{
+    QVAnimationContext::Group* group = QVAnimationContext::currentGroup();
+    if (!group || QVAnimationsDisabled() || !isAnimatableKeyPath(keyPath)) {
+        setLayerValue(keyPath, value);
+        return;
+    }
+    auto a = QVBasicAnimation::animationWithKeyPath(keyPath);
+    a->setFromValue(presentationValue(keyPath));
+    a->setToValue(value);
+    QVAnimationContextAttach(group, *a);
+    const bool implicit = m_implicitActions;
+    m_implicitActions = false;
+    setLayerValue(keyPath, value);
+    m_implicitActions = implicit;
+    addAnimation(a, QStringLiteral("group.") + keyPath);
+}
+
+// ---- events --------------------------------------------------------------------------
+
+bool QVLayerView::acceptsMouseInHierarchy() const
+{
+    for (const QVLayerView* v = this; v; v = v->superview())
+        if (!v->acceptsMouseEvents())
+            return false;
+    return true;
+}
+
+QVLayerView* QVLayerView::hitTest(const QPointF& pointInSuperview)
+{
+    if (m_hidden || m_layerOnly || !acceptsMouseEvents())
+        return nullptr;
+    const QPointF local = superview() ? mapFromParent(pointInSuperview) : pointInSuperview - m_frame.topLeft();
+    const QRectF b = bounds();
+    if (!(local.x() >= b.left() && local.y() >= b.top() && local.x() < b.right() && local.y() < b.bottom()))
+        return nullptr;
+    QList<QVLayerView*> children = subviews();
+    std::stable_sort(children.begin(), children.end(),
+                     [](QVLayerView* a, QVLayerView* b) { return a->zValue() < b->zValue(); });
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (QVLayerView* hit = (*it)->hitTest(local))
+            return hit;
+    return this;
+}
+
+QString QVLayerView::description() const
+{
+    return QStringLiteral("<%1: %2>").arg(QString::fromLatin1(metaObject()->className()))
+        .arg(quintptr(this), 0, 16);
+}
+
+void QVLayerView::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!acceptsMouseInHierarchy()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->button() == Qt::RightButton)
+        rightMouseDown(event);
+    else
+        mouseDown(event);
+}
+
+void QVLayerView::mouseMoveEvent(QGraphicsSceneMouseEvent* event) { mouseDragged(event); }
+void QVLayerView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) { mouseUp(event); }
+
+void QVLayerView::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (acceptsMouseInHierarchy())
+        mouseEntered(event);
+}
+
+void QVLayerView::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (acceptsMouseInHierarchy())
+        mouseExited(event);
+}
+
+void QVLayerView::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (acceptsMouseInHierarchy())
+        mouseMoved(event);
+}
+
+// ---- drawing -----------------------------------------------------------------------
+
+QPainterPath QVLayerView::shape() const
+{
+    QPainterPath path;
+    const QRectF b = boundingRect();
+    if (m_maskPath)
+        return *m_maskPath;
+    const double r = presentationValue("cornerRadius").toDouble();
+    if (r > 0)
+        return QVRoundedRectPath(b, QVSMakeCornerRadii(r, r, r, r));
+    path.addRect(b);
+    return path;
+}
+
+void QVLayerView::drawContents(QPainter* painter)
+{
+    if (m_contents.isNull())
+        return;
+    const QRectF b = boundingRect();
+    const QSizeF is = m_contents.size();
+    if (is.isEmpty() || b.isEmpty())
+        return;
+    QRectF target = b;
+    if (m_gravity == QVContentsGravity::ResizeAspect || m_gravity == QVContentsGravity::ResizeAspectFill) {
+        const double fx = b.width() / is.width(), fy = b.height() / is.height();
+        const double f = m_gravity == QVContentsGravity::ResizeAspect ? std::min(fx, fy) : std::max(fx, fy);
+        const QSizeF s(is.width() * f, is.height() * f);
+        target = QRectF(b.center() - QPointF(s.width() / 2, s.height() / 2), s);
+    } else if (m_gravity == QVContentsGravity::Center) {
+        target = QRectF(b.center() - QPointF(is.width() / 2, is.height() / 2), is);
+    }
+    painter->save();
+    painter->setClipPath(shape(), Qt::IntersectClip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(target, m_contents);
+    painter->restore();
+}
+
+void QVLayerView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPainterPath outline = shape();
+    const QColor bg = presentationValue("backgroundColor").value<QColor>();
+    if (bg.isValid() && bg.alpha() > 0)
+        painter->fillPath(outline, bg);
+    drawContents(painter);
+    const double bw = presentationValue("borderWidth").toDouble();
+    const QColor bc = presentationValue("borderColor").value<QColor>();
+    if (bw > 0 && bc.isValid()) {
+        // The border lies inside the bounds, as a layer's does.
+        painter->save();
+        painter->setClipPath(outline, Qt::IntersectClip);
+        QPen pen(bc, bw * 2);
+        painter->strokePath(outline, pen);
+        painter->restore();
+    }
+}
+
+QImage QVLayerView::renderToImage(double scale)
+{
+    const QSizeF size = m_frame.size() * scale;
+    QImage image(QSize(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height())))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QVLayerView* root = rootView();
+    std::unique_ptr<QGraphicsScene> temporary;
+    if (!scene()) {
+        temporary = std::make_unique<QGraphicsScene>();
+        temporary->addItem(root);
+    }
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF source = mapRectToScene(QRectF(QPointF(0, 0), m_frame.size()));
+        scene()->render(&painter, QRectF(QPointF(0, 0), size), source, Qt::IgnoreAspectRatio);
+    }
+    if (temporary)
+        temporary->removeItem(root);
+    return image;
+}
+
+// ---- animation groups -------------------------------------------------------------------
+
+struct QVAnimationContext::Group {
+    double duration = 0.25;
+    QVTimingFunction timing;
+    int pending = 0;
+    bool open = true;
+    std::function<void()> completion;
+};
+
+namespace {
+std::vector<std::shared_ptr<QVAnimationContext::Group>> g_groups;
+
+void finishGroup(const std::shared_ptr<QVAnimationContext::Group>& group)
+{
+    if (group->completion) {
+        auto c = std::move(group->completion);
+        group->completion = nullptr;
+        c();
+    }
+}
+} // namespace
+
+void QVAnimationContextAttach(QVAnimationContext::Group* raw, QVBasicAnimation& animation)
+{
+    std::shared_ptr<QVAnimationContext::Group> group;
+    for (const auto& g : g_groups)
+        if (g.get() == raw)
+            group = g;
+    if (!group)
+        return;
+    animation.setDuration(group->duration);
+    animation.setTimingFunction(group->timing);
+    ++group->pending;
+    animation.setStopHandler([group](bool) {
+        if (--group->pending == 0 && !group->open)
+            finishGroup(group);
+    });
+}
+
+QVAnimationContext::Group* QVAnimationContext::currentGroup()
+{
+    return g_groups.empty() ? nullptr : g_groups.back().get();
+}
+
+void QVAnimationContext::runAnimationGroup(double duration, const QVTimingFunction& timing,
+                                           const std::function<void()>& changes, std::function<void()> completion)
+{
+    auto group = std::make_shared<Group>();
+    group->duration = duration;
+    group->timing = timing;
+    group->completion = std::move(completion);
+    g_groups.push_back(group);
+    if (changes)
+        changes();
+    g_groups.pop_back();
+    group->open = false;
+    if (group->pending == 0) {
+        // An empty group still ends, on the next frame.
+        auto& clock = QVAnimationClock::current();
+        auto id = std::make_shared<int>(0);
+        *id = clock.addTickObserver([group, id](double) {
+            QVAnimationClock::current().removeTickObserver(*id);
+            finishGroup(group);
+        });
+    }
+}
