@@ -2,7 +2,8 @@
 // as FAKE_APP_MODE says, keeps it, deletes it or saves a result over it (to a
 // temporary file in the same folder, renamed into place, as the application
 // does). What it was given is recorded for the test:
-//   FAKE_APP_LOG         one "arg <value>" line per argument, then "tiff <w> <h> <bits> <spp> <xres> <icc bytes>"
+//   FAKE_APP_LOG         one "arg <value>" line per argument, "folder <mode> <path>" for the
+//                        exchange and preset folders, then "tiff <w> <h> <bits> <spp> <xres> <icc bytes>"
 //   FAKE_APP_DUMP        the received pixels, raw
 //   FAKE_APP_PRESET_OUT  a copy of the preset file when one existed at launch
 //   FAKE_APP_WRITE_PRESET  text the "application" saves as its preset
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <string>
 #include <tiffio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -174,6 +176,13 @@ int main(int argc, char** argv)
         std::ofstream out(log, std::ios::trunc);
         for (int i = 1; i < argc; ++i)
             out << "arg " << argv[i] << "\n";
+        // The folders the exchange files live in, and their modes.
+        for (const std::string& file : {path, presetPath}) {
+            const std::string folder = file.substr(0, file.rfind('/'));
+            struct stat info {};
+            stat(folder.c_str(), &info);
+            out << "folder " << std::oct << (info.st_mode & 0777) << std::dec << " " << folder << "\n";
+        }
         out << "tiff " << image.width << " " << image.height << " " << image.bits << " " << image.samples << " "
             << image.xres << " " << image.icc.size() << "\n";
     }

@@ -86,6 +86,15 @@ std::vector<std::string> FakeApplication::arguments() const
     return out;
 }
 
+std::vector<std::string> FakeApplication::folders() const
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines(m_folder + "/log.txt"))
+        if (line.rfind("folder ", 0) == 0)
+            out.push_back(line.substr(7));
+    return out;
+}
+
 std::vector<std::string> FakeApplication::tiffInfo() const
 {
     for (const std::string& line : lines(m_folder + "/log.txt"))

@@ -25,6 +25,7 @@ public:
     std::vector<std::string> arguments() const;
     std::vector<std::string> tiffInfo() const;  // w, h, bits, spp, xres, icc size
     std::vector<uint8_t> receivedPixels() const;
+    std::vector<std::string> folders() const;  // "<mode> <path>" of the exchange and preset folders
     bool presetExisted() const;
     std::string presetSeen() const;
     std::string folder() const { return m_folder; }
