@@ -109,6 +109,46 @@ private:
         return v;
     }
 
+    // Reads an object's length (the low nibble, or the integer that follows).
+    bool objectLength(quint64 offset, quint64& length, quint64& contentStart) const
+    {
+        quint64 pos = offset + 1;
+        length = m_data[offset] & 0xF;
+        if (length == 0xF) {
+            if (pos >= m_tableOffset || (m_data[pos] >> 4) != 0x1)
+                return false;
+            const int bytes = 1 << (m_data[pos] & 0xF);
+            if (bytes > 8 || pos + 1 + quint64(bytes) > m_tableOffset)
+                return false;
+            length = readBE(m_data + pos + 1, bytes);
+            pos += 1 + quint64(bytes);
+        }
+        contentStart = pos;
+        return true;
+    }
+
+    bool keyHasNoNul(quint64 index) const
+    {
+        const quint64 offset = readBE(m_data + m_tableOffset + index * m_offsetSize, m_offsetSize);
+        if (offset >= m_tableOffset)
+            return false;
+        const int type = m_data[offset] >> 4;
+        if (type != 0x5 && type != 0x6)
+            return true; // not a string: libplist refuses the dict itself
+        quint64 length = 0, start = 0;
+        if (!objectLength(offset, length, start))
+            return false;
+        const quint64 unit = type == 0x6 ? 2 : 1;
+        if ((m_tableOffset - start) / unit < length)
+            return false;
+        for (quint64 i = 0; i < length; ++i) {
+            const uchar* c = m_data + start + i * unit;
+            if (c[0] == 0 && (unit == 1 || c[1] == 0))
+                return false;
+        }
+        return true;
+    }
+
     bool visit(quint64 index, int depth, quint64& expanded)
     {
         if (depth > kMaxDepth)
@@ -127,23 +167,18 @@ private:
         const int type = marker >> 4;
         quint64 total = 1;
         if (type == 0xA || type == 0xC || type == 0xD) {
-            quint64 pos = offset + 1;
-            quint64 n = marker & 0xF;
-            if (n == 0xF) {
-                if (pos >= m_tableOffset || (m_data[pos] >> 4) != 0x1)
-                    return false;
-                const int bytes = 1 << (m_data[pos] & 0xF);
-                if (bytes > 8 || pos + 1 + quint64(bytes) > m_tableOffset)
-                    return false;
-                n = readBE(m_data + pos + 1, bytes);
-                pos += 1 + quint64(bytes);
-            }
+            quint64 n = 0, pos = 0;
+            if (!objectLength(offset, n, pos))
+                return false;
             const quint64 refs = type == 0xD ? n * 2 : n;
             if (n > m_count * 2 || (m_tableOffset - pos) / m_refSize < refs)
                 return false;
             for (quint64 i = 0; i < refs; ++i) {
                 const quint64 child = readBE(m_data + pos + i * m_refSize, m_refSize);
                 if (child >= m_count)
+                    return false;
+                // Keys come first in a dict; libplist aborts on a key holding a NUL.
+                if (type == 0xD && i < n && !keyHasNoNul(child))
                     return false;
                 quint64 childExpanded = 0;
                 if (!visit(child, depth + 1, childExpanded))
@@ -192,24 +227,16 @@ std::optional<QVariant> toVariant(plist_t node, int depth, QVError* error)
         plist_get_real_val(node, &v);
         return QVariant(v);
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char* s = nullptr;
-        if (plist_get_node_type(node) == PLIST_STRING)
-            plist_get_string_val(node, &s);
-        else
-            plist_get_key_val(node, &s);
-        const QString text = QString::fromUtf8(s ? s : "");
-        free(s);
-        return QVariant(text);
+    case PLIST_STRING: {
+        // The pointer form: the copying getter asserts on strings holding a NUL.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return QVariant(QString::fromUtf8(text ? text : "", text ? qsizetype(length) : 0));
     }
     case PLIST_DATA: {
-        char* bytes = nullptr;
         uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        QByteArray data(bytes ? bytes : "", qsizetype(bytes ? length : 0));
-        free(bytes);
-        return QVariant(data);
+        const char* bytes = plist_get_data_ptr(node, &length);
+        return QVariant(QByteArray(bytes ? bytes : "", bytes ? qsizetype(length) : 0));
     }
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;

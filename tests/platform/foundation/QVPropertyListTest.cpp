@@ -11,6 +11,7 @@
 #include <QTimeZone>
 
 #include <limits>
+#include <random>
 
 using QVPropertyList::Format;
 
@@ -155,6 +156,18 @@ TEST(QVPropertyList, MalformedInputIsAnErrorNeverACrash)
     }
 }
 
+TEST(QVPropertyList, BinaryStringsWithNulDoNotAbort)
+{
+    // libplist's copying getters assert on such strings and end the process.
+    const auto value = QVPropertyList::fromData(binaryList({bytes({0x63, 0, 'a', 0, 0, 0, 'b'})}));
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(value->toString().startsWith("a"));
+    QVError error;
+    const QByteArray nulKey = binaryList({bytes({0xd1, 1, 2}), bytes({0x53, 'k', 0, 'y'}), bytes({0x09})});
+    EXPECT_FALSE(QVPropertyList::fromData(nulKey, &error));
+    EXPECT_EQ(error.code, QVPropertyList::ErrorMalformed);
+}
+
 TEST(QVPropertyList, RefusesValuesAPropertyListCannotHold)
 {
     QVariantList tooDeep;
@@ -207,4 +220,34 @@ TEST(QVPropertyList, ReadDictionaryFileRefusesOtherRootsAndMissingFiles)
     EXPECT_EQ(error.code, QVPropertyList::ErrorMalformed);
     EXPECT_FALSE(QVPropertyList::readDictionaryFile(dir + "/none.plist", &error));
     EXPECT_EQ(error.code, QVPropertyList::ErrorIO);
+}
+
+// Mutated and truncated encodings of a valid list, from a fixed seed: every one
+// must come back as a value or an error. Run under the address sanitizer build
+// this also catches reads past the end.
+TEST(QVPropertyList, SurvivesMutatedInput)
+{
+    std::mt19937 random(20261226);
+    for (Format format : {Format::XML, Format::Binary}) {
+        const QByteArray valid = *QVPropertyList::toData(everyKindOfValue(), format);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray data = valid;
+            const int edits = 1 + int(random() % 4);
+            for (int e = 0; e < edits; ++e) {
+                const qsizetype at = qsizetype(random() % quint32(data.size()));
+                switch (random() % 3) {
+                case 0: data[at] = char(random()); break;
+                case 1: data.remove(at, 1 + qsizetype(random() % 8)); break;
+                default: data.truncate(at); break;
+                }
+                if (data.isEmpty())
+                    break;
+            }
+            QVError error;
+            const auto value = QVPropertyList::fromData(data, &error);
+            if (!value) {
+                EXPECT_EQ(error.domain, QVPropertyList::kErrorDomain);
+            }
+        }
+    }
 }
