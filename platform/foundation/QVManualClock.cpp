@@ -41,7 +41,13 @@ void QVManualClock::advance(Duration by)
         if (due.handle.isCancelled())
             continue;
         lock.unlock();
-        due.fn();
+        try {
+            due.fn();
+        } catch (...) {
+            lock.lock();
+            m_advancing = false; // the clock stays usable after a failing test callback
+            throw;
+        }
         lock.lock();
     }
     m_now = target;

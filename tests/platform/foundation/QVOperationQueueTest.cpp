@@ -190,12 +190,19 @@ TEST(QVOperationQueue, CancelledBeforeStartFinishesWithoutMainEvenWhenSuspended)
 
     queue.cancelAllOperations();
     EXPECT_TRUE(cancelled->isCancelled());
-    EXPECT_TRUE(cancelled->isReady());
     ASSERT_TRUE(queue.waitUntilAllOperationsAreFinished(kBound));
     EXPECT_TRUE(cancelled->isFinished());
     EXPECT_EQ(cancelled->mainCalls(), 0);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(untouched->isFinished());
+
+    // Outside a queue: cancelling makes an operation ready whatever it waits for.
+    auto blocker = std::make_shared<ManualOperation>();
+    auto waiting = std::make_shared<ManualOperation>();
+    waiting->addDependency(blocker);
+    EXPECT_FALSE(waiting->isReady());
+    waiting->cancel();
+    EXPECT_TRUE(waiting->isReady());
 }
 
 TEST(QVOperationQueue, CancellingARunningAsynchronousOperationOnlyMarksIt)
