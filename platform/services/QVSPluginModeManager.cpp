@@ -49,7 +49,7 @@ QString refusal(const QString& path, const QStringList& acceptedExtensions)
         return QStringLiteral("it does not exist");
     if (!info.isFile())
         return QStringLiteral("it is not a regular file");
-    if (!acceptedExtensions.contains(info.suffix().toLower()))
+    if (info.suffix().isEmpty() || !acceptedExtensions.contains(info.suffix(), Qt::CaseInsensitive))
         return QStringLiteral("its type is not accepted");
     return QString();
 }
