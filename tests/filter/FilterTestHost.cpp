@@ -305,6 +305,8 @@ int16_t FilterTestHost::call(int16_t selector)
         r.filterRect = {int16_t(d.filterRect.top), int16_t(d.filterRect.left), int16_t(d.filterRect.bottom),
                         int16_t(d.filterRect.right)};
     }
+    if (beforeCall)
+        beforeCall(r);
     int16_t result = 0;
     pluginMain()(selector, &r, &m_dataCell, &result);
     // Whatever the plug-in left in the out buffer is applied when it returns.
@@ -425,6 +427,8 @@ OSErr FilterTestHost::advance()
         r.maskData = m_mask.bytes.data();
         r.maskRowBytes = m_mask.rowBytes;
     }
+    if (afterAdvance)
+        afterAdvance(r);
     return noErr;
 }
 

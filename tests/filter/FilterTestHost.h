@@ -8,6 +8,7 @@
 #include "QVHostInterface.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,6 +79,9 @@ public:
     bool failOpenWrite = false;
     int16_t playInfo = plugInDialogDisplay;
     void setDescriptor(std::vector<DescriptorEntry> entries);
+    // Changes the record as a faulty host would: before each call, after each advanceState.
+    std::function<void(FilterRecord&)> beforeCall;
+    std::function<void(FilterRecord&)> afterAdvance;
 
     // --- calling the plug-in
     int16_t call(int16_t selector);

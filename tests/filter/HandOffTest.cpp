@@ -111,11 +111,18 @@ TEST(HandOff, CommandLineFollowsTheRun)
         if (c.recorded)
             host.setDescriptor({{PI_FOURCC('q', 'v', 'p', 'r'), {'p'}}});
         FakeApplication app("keep");
+        testing::internal::CaptureStderr();
         host.run();
+        const std::string shown = testing::internal::GetCapturedStderr();
         const auto args = app.arguments();
         ASSERT_GE(args.size(), 3u);
         EXPECT_EQ(args[1], "-QVPresetPath");
         EXPECT_EQ(std::vector<std::string>(args.begin() + 3, args.end()), c.tail);
+        const bool automatic = c.playInfo != plugInDialogDisplay;
+        EXPECT_NE(shown.find(automatic ? "[Vantorel 3] Plugin started in automatic mode..."
+                                       : "[Vantorel 3] Plugin started...\n"),
+                  std::string::npos)
+            << shown;
     }
 }
 

@@ -280,3 +280,43 @@ TEST(PixelTransfer, UnsupportedDocumentsAreRefusedBeforeTheApplicationStarts)
         EXPECT_FALSE(app.ran());
     }
 }
+
+TEST(PixelTransfer, FaultyHostRecordsAreRefusedNotReadPast)
+{
+    struct Case {
+        const char* name;
+        bool withMask;
+        std::function<void(FilterRecord&)> beforeCall, afterAdvance;
+        int16_t result;
+        bool applicationRuns;
+    } cases[] = {
+        {"in rows shorter than a tile row", false, nullptr,
+         [](FilterRecord& r) { if (r.inData) r.inRowBytes = 3; }, filterBadParameters, false},
+        {"no in buffer", false, nullptr, [](FilterRecord& r) { r.inData = nullptr; }, filterBadParameters, false},
+        {"mask rows too short", true, nullptr, [](FilterRecord& r) { if (r.maskData) r.maskRowBytes = 1; },
+         filterBadParameters, false},
+        {"out rows too short", false, nullptr, [](FilterRecord& r) { if (r.outData) r.outRowBytes = 2; },
+         filterBadParameters, true},
+        {"inverted filter rectangle", false, [](FilterRecord& r) { std::swap(r.filterRect.top, r.filterRect.bottom); },
+         nullptr, filterBadParameters, false},
+        {"profile size beyond its handle", false, [](FilterRecord& r) { r.iCCprofileSize *= 4; }, nullptr, noErr,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d = Document::make(20, 10, 8, 3, [](int k, int x, int y) { return k * 50 + x + y; });
+        d.iccProfile = sRGBProfile();
+        if (c.withMask)
+            d.mask.assign(200, 255);
+        FilterTestHost host(std::move(d));
+        host.beforeCall = c.beforeCall;
+        host.afterAdvance = c.afterAdvance;
+        FakeApplication app("invert");
+        EXPECT_EQ(host.run(), c.result);
+        EXPECT_EQ(app.ran(), c.applicationRuns);
+        if (c.result != noErr) {
+            EXPECT_EQ(host.document().samples,
+                      Document::make(20, 10, 8, 3, [](int k, int x, int y) { return k * 50 + x + y; }).samples);
+        }
+    }
+}
