@@ -1,0 +1,125 @@
+#include "telemetry/statistics/QVUsageStatistics.h"
+
+#include "foundation/QVBundle.h"
+#include "foundation/QVLog.h"
+#include "telemetry/QVTelemetryHost.h"
+#include "telemetry/events/QVAppEvent.h"
+#include "telemetry/tracker/QVAppEventTracker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QThreadPool>
+
+#include <mutex>
+
+namespace {
+
+// Read, increment and store of a run counter is one step across all callers.
+std::mutex gCounterMutex;
+
+} // namespace
+
+QVUsageStatistics& QVUsageStatistics::shared()
+{
+    static auto* statistics = new QVUsageStatistics(
+        QVAppEventTracker::shared(), nullptr, QDir(QVBundle::mainBundle().resourcePath()).filePath(QStringLiteral("Samples")),
+        [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); });
+    return *statistics;
+}
+
+QVUsageStatistics::QVUsageStatistics(QVAppEventTracker& tracker, QVTelemetryHost* host, QString samplesFolder,
+                                     Executor background)
+    : m_tracker(tracker), m_host(host), m_samplesFolder(std::move(samplesFolder)), m_background(std::move(background))
+{
+}
+
+QVTelemetryHost* QVUsageStatistics::host() const { return m_host ? m_host : QVTelemetryHost::shared(); }
+
+void QVUsageStatistics::trackEventImageLoadWithPaths(const QStringList& paths)
+{
+    m_background([this, paths] {
+        QVTelemetryHost* telemetryHost = host();
+        if (!telemetryHost)
+            return;
+        quint64 count = 0;
+        {
+            std::lock_guard lock(gCounterMutex);
+            count = telemetryHost->imageLoadsCount() + 1;
+            telemetryHost->setImageLoadsCount(count);
+        }
+        const QList<QVariantMap> infos = imageLoadInfoDicsFromPaths(paths, count);
+        if (!infos.isEmpty())
+            m_tracker.trackEventsOfType(QVAppEventTypeImageLoad, infos);
+    });
+}
+
+void QVUsageStatistics::trackEventImageExportWithPaths(const QStringList& paths, quint64 exportType)
+{
+    QVTelemetryHost* telemetryHost = host();
+    if (!telemetryHost)
+        return;
+    quint64 count = 0;
+    {
+        std::lock_guard lock(gCounterMutex);
+        count = telemetryHost->imageExportsCount() + 1;
+        telemetryHost->setImageExportsCount(count);
+    }
+    const QList<QVariantMap> infos = imageExportInfoDicsFromPaths(paths, count, exportType);
+    if (!infos.isEmpty())
+        m_tracker.trackEventsOfType(QVAppEventTypeImageExport, infos);
+}
+
+QStringList QVUsageStatistics::filterTrackablePaths(const QStringList& paths) const
+{
+    QStringList trackable;
+    for (const QString& path : paths)
+        if (m_samplesFolder.isEmpty() || !path.contains(m_samplesFolder))
+            trackable << path;
+    return trackable;
+}
+
+QVariantMap QVUsageStatistics::imageInfoDicFromPath(const QString& path)
+{
+    QVTelemetryHost* telemetryHost = host();
+    const QSizeF size = (telemetryHost ? telemetryHost->sizeForImageWithPath(path) : std::nullopt).value_or(QSizeF());
+    // Whole pixels, cut rather than rounded; a negative size reads as 0.
+    const auto whole = [](double v) { return v > 0 ? static_cast<unsigned long long>(v) : 0ULL; };
+    return {
+        {QVImageSizeKey, QStringLiteral("%1,%2").arg(whole(size.width())).arg(whole(size.height()))},
+        {QVImageExtensionKey, QFileInfo(path).suffix().toLower()},
+    };
+}
+
+QList<QVariantMap> QVUsageStatistics::imageLoadInfoDicsFromPaths(const QStringList& paths, quint64 count)
+{
+    QHash<QString, quint64> groups;
+    for (const QString& path : filterTrackablePaths(paths)) {
+        const QVariantMap info = imageInfoDicFromPath(path);
+        groups[info.value(QVImageSizeKey).toString() + QLatin1Char('|') + info.value(QVImageExtensionKey).toString()]++;
+    }
+    QList<QVariantMap> infos;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const QStringList parts = it.key().split(QLatin1Char('|'));
+        if (parts.size() != 2)
+            continue; // an extension with "|" cannot be told apart
+        infos << QVariantMap{{QVImageSizeKey, parts[0]}, {QVImageExtensionKey, parts[1]},
+                             {QVImageCountKey, it.value()}, {QVCountKey, count}};
+    }
+    return infos;
+}
+
+QList<QVariantMap> QVUsageStatistics::imageExportInfoDicsFromPaths(const QStringList& paths, quint64 count,
+                                                                    quint64 exportType)
+{
+    QVTelemetryHost* telemetryHost = host();
+    QList<QVariantMap> infos;
+    for (const QString& path : filterTrackablePaths(paths)) {
+        QVariantMap info = imageInfoDicFromPath(path);
+        info.insert(QVImageSliderValueKey, telemetryHost ? telemetryHost->boostAmountForImagePath(path) : 1.0);
+        info.insert(QVImageExportTypeKey, exportType);
+        info.insert(QVCountKey, count);
+        infos << info;
+    }
+    return infos;
+}
