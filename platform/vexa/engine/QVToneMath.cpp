@@ -1,0 +1,143 @@
+#include "vexa/engine/QVToneMath.h"
+
+#include <algorithm>
+
+float QVFloatMap::sample(float u, float v) const
+{
+    if (isEmpty())
+        return 0.0f;
+    const float x = std::clamp(u * width - 0.5f, 0.0f, static_cast<float>(width - 1));
+    const float y = std::clamp(v * height - 0.5f, 0.0f, static_cast<float>(height - 1));
+    const int x0 = static_cast<int>(x);
+    const int y0 = static_cast<int>(y);
+    const int x1 = std::min(x0 + 1, width - 1);
+    const int y1 = std::min(y0 + 1, height - 1);
+    const float fx = x - x0;
+    const float fy = y - y0;
+    const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
+    const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
+namespace qvtone {
+
+QVFloatMap lightnessMap(const QVFloatImage& image)
+{
+    QVFloatMap map;
+    map.width = image.width;
+    map.height = image.height;
+    map.values.resize(static_cast<size_t>(image.width) * image.height);
+    for (size_t i = 0; i < map.values.size(); ++i)
+        map.values[i] = encode(std::max(0.0f, luminance(&image.rgb[i * 3])));
+    return map;
+}
+
+std::vector<float> percentiles(const QVFloatMap& map, const std::vector<float>& at, float range)
+{
+    constexpr int kBins = 8192;
+    std::vector<size_t> histogram(kBins, 0);
+    for (float value : map.values) {
+        const int bin = std::clamp(static_cast<int>(value / range * kBins), 0, kBins - 1);
+        ++histogram[bin];
+    }
+    std::vector<float> result;
+    const size_t total = map.values.size();
+    for (float p : at) {
+        if (total == 0) {
+            result.push_back(0.0f);
+            continue;
+        }
+        const double wanted = std::clamp(p, 0.0f, 1.0f) * static_cast<double>(total);
+        size_t seen = 0;
+        int bin = 0;
+        for (; bin < kBins; ++bin) {
+            seen += histogram[bin];
+            if (static_cast<double>(seen) >= wanted && seen > 0)
+                break;
+        }
+        result.push_back((std::min(bin, kBins - 1) + 0.5f) * range / kBins);
+    }
+    return result;
+}
+
+float fractionBelow(const QVFloatMap& map, float threshold)
+{
+    if (map.values.empty())
+        return 0.0f;
+    size_t count = 0;
+    for (float value : map.values)
+        count += value < threshold ? 1 : 0;
+    return static_cast<float>(count) / map.values.size();
+}
+
+float fractionAbove(const QVFloatMap& map, float threshold)
+{
+    if (map.values.empty())
+        return 0.0f;
+    size_t count = 0;
+    for (float value : map.values)
+        count += value > threshold ? 1 : 0;
+    return static_cast<float>(count) / map.values.size();
+}
+
+namespace {
+
+void boxPass(std::vector<float>& data, int width, int height, int radius, bool horizontal)
+{
+    const int lines = horizontal ? height : width;
+    const int length = horizontal ? width : height;
+    std::vector<float> line(length);
+    std::vector<double> prefix(length + 1);
+    for (int l = 0; l < lines; ++l) {
+        auto index = [&](int i) { return horizontal ? static_cast<size_t>(l) * width + i : static_cast<size_t>(i) * width + l; };
+        prefix[0] = 0.0;
+        for (int i = 0; i < length; ++i)
+            prefix[i + 1] = prefix[i] + data[index(i)];
+        for (int i = 0; i < length; ++i) {
+            // Edges average over the part of the window inside the image.
+            const int a = std::max(0, i - radius);
+            const int b = std::min(length - 1, i + radius);
+            line[i] = static_cast<float>((prefix[b + 1] - prefix[a]) / (b - a + 1));
+        }
+        for (int i = 0; i < length; ++i)
+            data[index(i)] = line[i];
+    }
+}
+
+} // namespace
+
+QVFloatMap gaussianBlur(const QVFloatMap& map, float sigma)
+{
+    QVFloatMap out = map;
+    if (map.isEmpty() || sigma <= 0.3f)
+        return out;
+    // Three box passes of width w give variance 3 * (w*w - 1) / 12.
+    const int radius = std::max(1, static_cast<int>(std::lround((std::sqrt(4.0f * sigma * sigma + 1.0f) - 1.0f) / 2.0f)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(out.values, out.width, out.height, radius, true);
+        boxPass(out.values, out.width, out.height, radius, false);
+    }
+    return out;
+}
+
+void setLuminance(float* p, float oldY, float newY)
+{
+    if (oldY <= 1e-7f) {
+        p[0] = p[1] = p[2] = std::max(0.0f, newY);
+        return;
+    }
+    const float ratio = newY / oldY;
+    float q[3] = {p[0] * ratio, p[1] * ratio, p[2] * ratio};
+    const float maxChannel = std::max({q[0], q[1], q[2]});
+    if (maxChannel > 1.0f && newY < 1.0f) {
+        // Desaturate just enough that the brightest channel lands on white.
+        const float t = (maxChannel - 1.0f) / (maxChannel - newY);
+        for (float& c : q)
+            c = c + (newY - c) * t;
+    }
+    p[0] = q[0];
+    p[1] = q[1];
+    p[2] = q[2];
+}
+
+} // namespace qvtone

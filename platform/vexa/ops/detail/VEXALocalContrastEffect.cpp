@@ -1,0 +1,89 @@
+// Local contrast: lifts mid-frequency detail (structure a few tenths of a
+// percent to a few percent of the frame across) taken from two blurs of the
+// statistics image, so pixel-level noise is never part of what is boosted;
+// noisy photos get less.
+#include "vexa/engine/QVToneMath.h"
+#include "vexa/ops/QVEffectOp.h"
+#include "vexa/ops/QVOpRegistry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<QVParamSpec, 2> kParams{{
+    {"Strength", 0.0, 100.0, 100.0, 0.01, 1.0},
+    {"Amount", 0.0, 100.0, 30.0, 0.01, 1.0},
+}};
+
+struct State : QVOpState {
+    QVFloatMap detail;
+    float amount = 0.0f;
+};
+
+// Robust noise level: median absolute difference from a 1-pixel blur.
+float noiseLevel(const QVFloatMap& lightness)
+{
+    const QVFloatMap smooth = qvtone::gaussianBlur(lightness, 1.0f);
+    QVFloatMap diff = lightness;
+    for (size_t i = 0; i < diff.values.size(); ++i)
+        diff.values[i] = std::fabs(lightness.values[i] - smooth.values[i]);
+    return qvtone::percentiles(diff, {0.5f}, 0.25f)[0] * 1.4826f;
+}
+
+class LocalContrastOp final : public QVEffectOp {
+public:
+    const char* identifier() const override { return "VEXALocalContrastEffect"; }
+    std::span<const QVParamSpec> parameters() const override { return kParams; }
+
+    std::shared_ptr<const QVOpState> prepare(const QVFloatImage& input, const std::vector<double>& values) const override
+    {
+        auto state = std::make_shared<State>();
+        const float wanted = static_cast<float>(values[0] * values[1]);
+        if (input.isEmpty() || wanted <= 0.0f)
+            return state;
+        const QVFloatMap lightness = qvtone::lightnessMap(input);
+        const float side = std::max(input.width, input.height);
+        const QVFloatMap fine = qvtone::gaussianBlur(lightness, std::max(1.0f, 0.003f * side));
+        const QVFloatMap coarse = qvtone::gaussianBlur(lightness, 0.03f * side);
+        state->detail = fine;
+        double energy = 0.0;
+        for (size_t i = 0; i < fine.values.size(); ++i) {
+            state->detail.values[i] = fine.values[i] - coarse.values[i];
+            energy += static_cast<double>(state->detail.values[i]) * state->detail.values[i];
+        }
+        const float rms = static_cast<float>(std::sqrt(energy / std::max<size_t>(1, fine.values.size())));
+        const float noise = noiseLevel(lightness);
+        const float noiseFactor = 1.0f - std::clamp((noise - 0.004f) / 0.02f, 0.0f, 1.0f);
+        // Photos already full of structure need less.
+        const float structureFactor = 1.0f - std::clamp((rms - 0.04f) / 0.08f, 0.0f, 0.7f);
+        state->amount = wanted * 1.5f * noiseFactor * structureFactor;
+        return state;
+    }
+
+    void apply(const QVOpState& base, QVPixelRow& row) const override
+    {
+        const auto& state = static_cast<const State&>(base);
+        if (state.amount <= 0.0f || state.detail.isEmpty())
+            return;
+        float* p = row.rgb;
+        for (int i = 0; i < row.count; ++i, p += 3) {
+            const float y = std::max(0.0f, qvtone::luminance(p));
+            const float l = qvtone::encode(y);
+            // Fade out toward black and white so the boost cannot clip.
+            const float weight = std::clamp(4.0f * l * (1.0f - l), 0.0f, 1.0f);
+            const float d = state.detail.sample(row.u0 + row.du * i, row.v);
+            const float l2 = std::max(0.0f, l + state.amount * d * weight);
+            qvtone::setLuminance(p, y, qvtone::decode(l2));
+        }
+    }
+};
+
+} // namespace
+
+const QVEffectOp& VEXALocalContrastEffectOp()
+{
+    static const LocalContrastOp op;
+    return op;
+}
