@@ -101,8 +101,11 @@ void QVLayerView::addSubview(QVLayerView* view, bool above, QVLayerView* relativ
         return;
     QVLayerView* oldRoot = view->superview() ? view->rootView() : nullptr;
     QVWindow* oldWindow = view->window();
-    if (oldRoot)
+    if (oldRoot) {
+        // Re-parenting is a removal the view's own removeFromSuperview never sees.
+        view->dropConstraintsLeavingTree();
         oldRoot->engine().invalidate();
+    }
     view->setParentItem(this);
     // Sibling order is the stacking order among equal z positions.
     const QList<QVLayerView*> siblings = subviews();

@@ -67,8 +67,8 @@ public:
     void setFrameSize(const QSizeF& size) { setFrame(QRectF(m_frame.topLeft(), size)); }
     void setFrameOrigin(const QPointF& origin) { setFrame(QRectF(origin, m_frame.size())); }
     QRectF bounds() const { return QRectF(QPointF(0, 0), m_frame.size()); }
-    // Bottom-left origin answers for views that ask for it; ours is always top-left.
-    virtual bool isFlipped() const { return true; }
+    // The platform question; drawing here is always top-left whatever it answers.
+    virtual bool isFlipped() const { return false; }
 
     // ---- layout ----------------------------------------------------------------
     bool needsLayout() const { return m_needsLayout; }
