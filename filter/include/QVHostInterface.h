@@ -44,31 +44,26 @@ enum {
     ioErr = -36,               // a file or process the filter relies on failed
     memFullErr = -108,
     userCanceledErr = -128,
-    errMissingParameter = -1715,
+    errNoWriteDescriptor = -1715,  // the host could not open a descriptor to write
     filterBadParameters = -30100
 };
 
-// Image modes.
+// Image modes the filter works on; a host may have others.
 enum {
-    plugInModeBitmap = 0,
-    plugInModeGrayScale = 1,
-    plugInModeIndexedColor = 2,
     plugInModeRGBColor = 3,
-    plugInModeCMYKColor = 4,
-    plugInModeGray16 = 10,
     plugInModeRGB48 = 11
 };
 
 // Properties (signature '8BIM').
-#define kPhotoshopSignature PI_FOURCC('8', 'B', 'I', 'M')
+#define kHostPropertySignature PI_FOURCC('8', 'B', 'I', 'M')
 #define propPlayInProgress PI_FOURCC('p', 'l', 'i', 'p')  // simple
 #define propTitle PI_FOURCC('t', 'i', 't', 'l')           // complex: a handle of text
 
-// Dialog options of recorded actions.
+// Dialog options of recorded actions: playInfo asks for the dialog with
+// plugInDialogDisplay (any other value: no dialog); recordInfo after recording.
 enum {
     plugInDialogOptional = 0,
-    plugInDialogDisplay = 1,
-    plugInDialogSilent = 2
+    plugInDialogDisplay = 1
 };
 
 // A rectangle, bottom and right exclusive.
@@ -80,17 +75,11 @@ typedef struct VRect {
     int32_t top, left, bottom, right;
 } VRect;
 
-typedef struct VPoint {
-    int32_t v, h;
-} VPoint;
-
 typedef Boolean (*TestAbortProc)(void);
 typedef void (*ProgressProc)(int32_t done, int32_t total);
 typedef OSErr (*AdvanceStateProc)(void);
 
 typedef struct HandleProcs {
-    int16_t handleProcsVersion;
-    int16_t numHandleProcs;
     Handle (*newProc)(int32_t size);
     void (*disposeProc)(Handle h);
     int32_t (*getSizeProc)(Handle h);
@@ -100,8 +89,6 @@ typedef struct HandleProcs {
 } HandleProcs;
 
 typedef struct PropertyProcs {
-    int16_t propertyProcsVersion;
-    int16_t numPropertyProcs;
     // A simple property answers through simpleProperty, a complex one through
     // a new handle in complexProperty that the caller disposes.
     OSErr (*getPropertyProc)(PIType signature, PIType key, int32_t index, intptr_t* simpleProperty,
@@ -113,8 +100,6 @@ typedef struct PropertyProcs {
 typedef DescriptorKeyID DescriptorKeyIDArray[];
 
 typedef struct ReadDescriptorProcs {
-    int16_t readDescriptorProcsVersion;
-    int16_t numReadDescriptorProcs;
     // keys: zero-terminated list of the keys the plug-in expects.
     PIReadDescriptor (*openReadDescriptorProc)(PIDescriptorHandle descriptor, DescriptorKeyIDArray keys);
     OSErr (*closeReadDescriptorProc)(PIReadDescriptor token);
@@ -124,8 +109,6 @@ typedef struct ReadDescriptorProcs {
 } ReadDescriptorProcs;
 
 typedef struct WriteDescriptorProcs {
-    int16_t writeDescriptorProcsVersion;
-    int16_t numWriteDescriptorProcs;
     PIWriteDescriptor (*openWriteDescriptorProc)(void);
     // Ends writing and hands over the new descriptor.
     OSErr (*closeWriteDescriptorProc)(PIWriteDescriptor token, PIDescriptorHandle* newDescriptor);
@@ -134,7 +117,6 @@ typedef struct WriteDescriptorProcs {
 } WriteDescriptorProcs;
 
 typedef struct PIDescriptorParameters {
-    int16_t descriptorParametersVersion;
     int16_t playInfo;    // plugInDialog… when an action is played back
     int16_t recordInfo;  // set by the plug-in after it wrote a descriptor
     PIDescriptorHandle descriptor;
@@ -147,7 +129,6 @@ typedef struct PIDescriptorParameters {
 // only these rectangles from then on.
 typedef struct BigDocumentStruct {
     int32_t PluginUsing32BitCoordinates;
-    VPoint imageSize32;
     VRect filterRect32;
     VRect inRect32;
     VRect outRect32;
@@ -156,9 +137,7 @@ typedef struct BigDocumentStruct {
 
 // Handed to the About call instead of a FilterRecord.
 typedef struct AboutRecord {
-    void* platformData;
     SPBasicSuite* sSPBasic;
-    void* plugInRef;
 } AboutRecord;
 
 typedef struct FilterRecord {
@@ -167,7 +146,6 @@ typedef struct FilterRecord {
     Handle parameters;  // kept by the host with the filter's last-used state
 
     // The document and the area to filter.
-    VPoint imageSize;
     int16_t planes;
     Rect filterRect;
     int16_t imageMode;

@@ -58,7 +58,13 @@ void CreateMissingHandles()
             setResult(memFullErr);
     }
     if (*gDataHandle == 0) {
-        *gDataHandle = reinterpret_cast<intptr_t>(handleProcs()->newProc(int32_t(sizeof(FilterData))));
+        Handle data = handleProcs()->newProc(int32_t(sizeof(FilterData)));
+        *gDataHandle = reinterpret_cast<intptr_t>(data);
+        // Fresh host memory is not cleared; a new record names no preset yet.
+        if (char* bytes = data ? handleProcs()->lockProc(data, false) : nullptr) {
+            reinterpret_cast<FilterData*>(bytes)->presetPath[0] = '\0';
+            handleProcs()->unlockProc(data);
+        }
         if (*gDataHandle == 0)
             setResult(memFullErr);
     }
@@ -154,7 +160,7 @@ std::optional<std::string> documentTitle()
     if (!properties || !properties->getPropertyProc)
         return std::nullopt;
     Handle title = nullptr;
-    if (properties->getPropertyProc(kPhotoshopSignature, propTitle, 0, nullptr, &title) != noErr || !title)
+    if (properties->getPropertyProc(kHostPropertySignature, propTitle, 0, nullptr, &title) != noErr || !title)
         return std::nullopt;
     const auto bytes = readHandleBytes(title);
     if (handleProcs()->disposeProc)
@@ -181,7 +187,7 @@ void DoStart()
     intptr_t playInProgress = 0;
     OSErr playError = filterBadParameters;
     if (gFilterRecord->propertyProcs && gFilterRecord->propertyProcs->getPropertyProc)
-        playError = gFilterRecord->propertyProcs->getPropertyProc(kPhotoshopSignature, propPlayInProgress, 0,
+        playError = gFilterRecord->propertyProcs->getPropertyProc(kHostPropertySignature, propPlayInProgress, 0,
                                                                   &playInProgress, nullptr);
     std::optional<std::vector<uint8_t>> presetBytes;
     bool shouldDisplayDialog = true;

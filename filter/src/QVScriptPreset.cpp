@@ -83,12 +83,12 @@ OSErr WriteScriptPreset(const std::vector<uint8_t>& presetBytes)
     const WriteDescriptorProcs* procs = parameters->writeDescriptorProcs;
     if (!procs->openWriteDescriptorProc || !procs->putAliasProc || !procs->closeWriteDescriptorProc || !handles ||
         !handles->newProc || !handles->lockProc || !handles->unlockProc)
-        return errMissingParameter;
+        return errNoWriteDescriptor;
     if (presetBytes.size() > size_t(INT32_MAX))
         return memFullErr;
     PIWriteDescriptor token = procs->openWriteDescriptorProc();
     if (!token)
-        return errMissingParameter;
+        return errNoWriteDescriptor;
     Handle handle = handles->newProc(int32_t(presetBytes.size()));
     char* bytes = handle ? handles->lockProc(handle, true) : nullptr;
     if (!bytes) {

@@ -130,7 +130,7 @@ struct HostProcs {
     static OSErr getProperty(PIType signature, PIType key, int32_t, intptr_t* simple, Handle* complex)
     {
         FilterTestHost& h = *gHost;
-        if (signature != kPhotoshopSignature)
+        if (signature != kHostPropertySignature)
             return filterBadParameters;
         if (key == propPlayInProgress) {
             if (!h.playInProgress || !simple)
@@ -204,11 +204,11 @@ FilterTestHost::FilterTestHost(Document document) : m_document(std::move(documen
     if (gHost)
         throw std::logic_error("one test host at a time");
     gHost = this;
-    m_handleProcs = {1, 6, HostProcs::newHandle, HostProcs::disposeHandle, HostProcs::getSize,
+    m_handleProcs = {HostProcs::newHandle, HostProcs::disposeHandle, HostProcs::getSize,
                      HostProcs::setSize, HostProcs::lock, HostProcs::unlock};
-    m_propertyProcs = {1, 1, HostProcs::getProperty, nullptr};
-    m_readProcs = {1, 4, HostProcs::openRead, HostProcs::closeRead, HostProcs::getKey, HostProcs::getAlias};
-    m_writeProcs = {1, 3, HostProcs::openWrite, HostProcs::closeWrite, HostProcs::putAlias};
+    m_propertyProcs = {HostProcs::getProperty, nullptr};
+    m_readProcs = {HostProcs::openRead, HostProcs::closeRead, HostProcs::getKey, HostProcs::getAlias};
+    m_writeProcs = {HostProcs::openWrite, HostProcs::closeWrite, HostProcs::putAlias};
     m_about.sSPBasic = reinterpret_cast<SPBasicSuite*>(&m_about);
 }
 
@@ -280,7 +280,6 @@ int16_t FilterTestHost::call(int16_t selector)
     m_descriptorParameters.playInfo = playInfo;
     r.descriptorParameters = offerDescriptorParameters ? &m_descriptorParameters : nullptr;
     r.sSPBasic = reinterpret_cast<SPBasicSuite*>(&m_record);
-    r.imageSize = {d.height, d.width};
     r.planes = int16_t(d.planes);
     r.imageMode = d.mode;
     r.depth = d.depth;
@@ -295,7 +294,6 @@ int16_t FilterTestHost::call(int16_t selector)
     r.iCCprofileData = m_profileHandle;
     r.iCCprofileSize = int32_t(d.iccProfile.size());
     if (bigDocument) {
-        m_big.imageSize32 = r.imageSize;
         m_big.filterRect32 = d.filterRect;
         r.bigDocumentData = &m_big;
         // Wrong on purpose: a plug-in that reads these instead of the block is caught.

@@ -17,6 +17,9 @@
 
 namespace filtertest {
 
+// A playInfo that asks for no dialog.
+inline constexpr int16_t kNoDialog = 2;
+
 struct Document {
     int width = 0;
     int height = 0;

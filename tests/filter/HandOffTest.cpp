@@ -95,7 +95,7 @@ TEST(HandOff, CommandLineFollowsTheRun)
          {"-QVPluginOriginalImageName", "Caf\xc3\xa9 \xe2\x80\xa2 1", "-QVPhotoshopPluginOwner", "-QVPluginMode"}},
         {"empty title is no title", std::string(), plugInDialogDisplay, false, nullptr,
          {"-QVPhotoshopPluginOwner", "-QVPluginMode"}},
-        {"action played without its dialog", std::nullopt, plugInDialogSilent, true, nullptr,
+        {"action played without its dialog", std::nullopt, kNoDialog, true, nullptr,
          {"-QVShouldProcessAutomatically", "-QVPhotoshopPluginOwner", "-QVPluginMode"}},
         {"the other host", std::string("a"), plugInDialogDisplay, false, "Elements 20",
          {"-QVPluginOriginalImageName", "a", "-QVElementsPluginOwner", "-QVPluginMode"}},

@@ -266,8 +266,8 @@ TEST(PixelTransfer, UnsupportedDocumentsAreRefusedBeforeTheApplicationStarts)
         int16_t mode;
     } cases[] = {
         {"32-bit samples", 32, 3, plugInModeRGB48},
-        {"greyscale", 8, 1, plugInModeGrayScale},
-        {"CMYK", 8, 4, plugInModeCMYKColor},
+        {"one plane in another mode", 8, 1, 1},
+        {"four planes in another mode", 8, 4, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,12 +39,12 @@ TEST(ScriptPreset, RecordedPresetReachesTheApplicationWhenAnActionPlays)
         bool disposed;
     } cases[] = {
         {"menu run", true, true, std::nullopt, plugInDialogDisplay, std::nullopt, std::nullopt, false, false},
-        {"no descriptor parameters", false, true, std::nullopt, plugInDialogSilent, intptr_t(1), std::nullopt,
+        {"no descriptor parameters", false, true, std::nullopt, kNoDialog, intptr_t(1), std::nullopt,
          false, false},
-        {"no read procedures", true, false, std::vector<DescriptorEntry>{{kPreset, bytes("A")}}, plugInDialogSilent,
+        {"no read procedures", true, false, std::vector<DescriptorEntry>{{kPreset, bytes("A")}}, kNoDialog,
          intptr_t(1), std::nullopt, false, false},
         {"played without its dialog", true, true, std::vector<DescriptorEntry>{{kPreset, bytes("PRESET-A")}},
-         plugInDialogSilent, std::nullopt, std::string("PRESET-A"), true, true},
+         kNoDialog, std::nullopt, std::string("PRESET-A"), true, true},
         {"played with its dialog", true, true, std::vector<DescriptorEntry>{{kPreset, bytes("PRESET-B")}},
          plugInDialogDisplay, intptr_t(1), std::string("PRESET-B"), false, true},
         {"dialog, not playing", true, true, std::vector<DescriptorEntry>{{kPreset, bytes("C")}},
@@ -53,9 +53,9 @@ TEST(ScriptPreset, RecordedPresetReachesTheApplicationWhenAnActionPlays)
          plugInDialogDisplay, std::nullopt, std::nullopt, false, true},
         {"first key is another", true, true,
          std::vector<DescriptorEntry>{{PI_FOURCC('o', 't', 'h', 'r'), bytes("X")}, {kPreset, bytes("Y")}},
-         plugInDialogSilent, intptr_t(1), std::nullopt, true, true},
+         kNoDialog, intptr_t(1), std::nullopt, true, true},
         {"the last of several presets", true, true,
-         std::vector<DescriptorEntry>{{kPreset, bytes("first")}, {kPreset, bytes("second")}}, plugInDialogSilent,
+         std::vector<DescriptorEntry>{{kPreset, bytes("first")}, {kPreset, bytes("second")}}, kNoDialog,
          std::nullopt, std::string("second"), true, true},
     };
     for (const Case& c : cases) {
