@@ -3,6 +3,7 @@
 #include "foundation/QVLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -64,10 +65,10 @@ QVAppEventStorage::QVAppEventStorage(QString path, bool removePreviousLog) : m_p
 void QVAppEventStorage::openLocked(bool removePreviousLog)
 {
     if (removePreviousLog && QFile::exists(m_path) && !QFile::remove(m_path))
-        QVLogWarning("could not delete the event log %s", qPrintable(m_path));
+        QVLogWarning("could not delete the event log %s", qPrintable(logName()));
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite)) {
-        QVLogWarning("cannot open the event log %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
+        QVLogWarning("cannot open the event log %s: %s", qPrintable(logName()), qPrintable(file.errorString()));
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -81,7 +82,7 @@ void QVAppEventStorage::openLocked(bool removePreviousLog)
     }
     const QList<QByteArray> records = scanForRecords(bytes);
     QVLogWarning("event log %s had no valid trailer; rebuilt with %lld records found in %lld bytes",
-                 qPrintable(m_path), static_cast<long long>(records.size()), static_cast<long long>(bytes.size()));
+                 qPrintable(logName()), static_cast<long long>(records.size()), static_cast<long long>(bytes.size()));
     if (!rewriteLocked(records)) {
         // Keep the damaged bytes for another try; new saves start over.
         m_eventMap.clear();
@@ -171,13 +172,19 @@ bool QVAppEventStorage::rewriteLocked(const QList<QByteArray>& records)
     // Written beside the log and renamed over it: a crash leaves old or new, never half.
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        QVLogWarning("cannot rewrite the event log %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
+        QVLogWarning("cannot rewrite the event log %s: %s", qPrintable(logName()), qPrintable(file.errorString()));
         return false;
     }
     m_eventMap = map;
     m_currentMetadataOffset = map.isEmpty() ? 0 : map.last();
     ++m_generation;
     return true;
+}
+
+QString QVAppEventStorage::logName() const
+{
+    // Only the file name: the full path holds the user's home folder.
+    return QFileInfo(m_path).fileName();
 }
 
 bool QVAppEventStorage::saveEvent(const QVAppEvent& event)
@@ -188,7 +195,7 @@ bool QVAppEventStorage::saveEvent(const QVAppEvent& event)
     std::lock_guard lock(m_mutex);
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite)) {
-        QVLogWarning("cannot write the event log %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
+        QVLogWarning("cannot write the event log %s: %s", qPrintable(logName()), qPrintable(file.errorString()));
         return false;
     }
     QList<qint64> map = m_eventMap;
@@ -197,7 +204,7 @@ bool QVAppEventStorage::saveEvent(const QVAppEvent& event)
     const bool written = file.resize(m_currentMetadataOffset) && file.seek(m_currentMetadataOffset)
         && file.write(record) == record.size() && file.write(trailer) == trailer.size() && file.flush();
     if (!written) {
-        QVLogWarning("event not saved in %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
+        QVLogWarning("event not saved in %s: %s", qPrintable(logName()), qPrintable(file.errorString()));
         // Put the old trailer back so the log stays readable.
         const QByteArray oldTrailer = m_eventMap.isEmpty() ? QByteArray() : metadataSection(m_eventMap);
         if (file.resize(m_currentMetadataOffset) && file.seek(m_currentMetadataOffset))
@@ -243,7 +250,7 @@ void QVAppEventStorage::removeEventsOfSnapshot(const Snapshot& snapshot)
     if (snapshot.generation != m_generation || snapshot.endOffset <= 0)
         return;
     if (!m_eventMap.contains(snapshot.endOffset)) {
-        QVLogWarning("upload range does not match the event log %s; kept", qPrintable(m_path));
+        QVLogWarning("upload range does not match the event log %s; kept", qPrintable(logName()));
         return;
     }
     QFile file(m_path);
@@ -269,7 +276,7 @@ void QVAppEventStorage::clean()
         QFile::remove(m_path);
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        QVLogWarning("cannot create the event log %s", qPrintable(m_path));
+        QVLogWarning("cannot create the event log %s", qPrintable(logName()));
     m_eventMap.clear();
     m_currentMetadataOffset = 0;
     ++m_generation;

@@ -68,6 +68,7 @@ private:
     void openLocked(bool removePreviousLog);
     bool rewriteLocked(const QList<QByteArray>& records);
     QList<QVAppEvent> readLocked(qint64 endOffset);
+    QString logName() const;
 
     const QString m_path;
     mutable std::mutex m_mutex;

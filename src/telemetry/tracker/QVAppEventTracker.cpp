@@ -54,7 +54,7 @@ void QVAppEventTracker::setupWithDelegate(QVAppEventTrackerDelegate* delegate, Q
 void QVAppEventTracker::setupStorageBasePath(const QString& basePath, const QMap<QVAppEventType, QString>& logFilesInfo)
 {
     if (!QDir().mkpath(basePath))
-        QVLogWarning("cannot make the event log folder %s", qPrintable(basePath));
+        QVLogWarning("cannot make the event log folder");
     QFile::setPermissions(basePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const bool removePrevious = analyticsVersion() < kCurrentAnalyticsVersion;
     if (removePrevious) {

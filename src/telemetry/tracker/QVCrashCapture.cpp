@@ -3,6 +3,7 @@
 #include "foundation/QVLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -172,7 +173,8 @@ bool install(const QString& recordFilePath, const QVAppEventContext& context, bo
     const int fd = ::open(QFile::encodeName(recordFilePath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
                           0600);
     if (fd < 0) {
-        QVLogWarning("crash capture off: cannot open %s: %s", qPrintable(recordFilePath), std::strerror(errno));
+        QVLogWarning("crash capture off: cannot open %s: %s", qPrintable(QFileInfo(recordFilePath).fileName()),
+                     std::strerror(errno));
         return false;
     }
     for (int launchedIndex = 0; launchedIndex < 2; ++launchedIndex)
@@ -279,7 +281,7 @@ void clearPendingCrashes(const QString& recordFilePath)
 {
     QFile file(recordFilePath);
     if (file.exists() && !file.resize(0))
-        QVLogWarning("cannot empty the crash records %s", qPrintable(recordFilePath));
+        QVLogWarning("cannot empty the crash records %s", qPrintable(QFileInfo(recordFilePath).fileName()));
 }
 
 } // namespace QVCrashCapture

@@ -186,3 +186,42 @@ TEST(AppEventStorageMissingFolderTest, SavesAreLostQuietly)
 }
 
 } // namespace
+
+namespace {
+
+// Damaged logs of every shape: opening never crashes, never invents records,
+// and the log takes new records afterwards.
+TEST(AppEventStorageFuzzTest, MutatedLogsOpenSafely)
+{
+    const QString dir = vantorel::test::makeTempDir("fuzz");
+    const QString path = dir + "/Errors.log";
+    {
+        QVAppEventStorage seed(path, true);
+        for (int code = 1; code <= 5; ++code)
+            seed.saveEvent(infoEvent(code));
+    }
+    const QByteArray valid = contents(path);
+    quint32 state = 12345; // fixed seed: the same cases every run
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = valid;
+        switch (next() % 3) {
+        case 0: bytes.truncate(next() % bytes.size()); break;
+        case 1:
+            for (int flips = 1 + next() % 4; flips > 0; --flips)
+                bytes[next() % bytes.size()] = char(next());
+            break;
+        default: bytes.insert(next() % bytes.size(), QByteArray(1 + next() % 8, char(next()))); break;
+        }
+        overwrite(path, bytes);
+        QVAppEventStorage storage(path, false);
+        const QList<QVAppEvent> events = storage.readAllEvents();
+        ASSERT_LE(events.size(), 5) << "round " << round;
+        ASSERT_TRUE(storage.saveEvent(infoEvent(9))) << "round " << round;
+        const QList<QVAppEvent> reopened = QVAppEventStorage(path, false).readAllEvents();
+        ASSERT_FALSE(reopened.isEmpty()) << "round " << round;
+        EXPECT_EQ(reopened.last().info().value(QVCodeName).toInt(), 9) << "round " << round;
+    }
+}
+
+} // namespace
