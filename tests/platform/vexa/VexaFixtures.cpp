@@ -1,5 +1,10 @@
 #include "VexaFixtures.h"
 
+#include "TestSupport.h"
+#include "vexa/QVIPEffectsProvider.h"
+#include "vexa/QVImageProcessorProtocol.h"
+#include "vexa/QVPreset.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <random>
 
 namespace vexatest {
@@ -351,6 +357,124 @@ double contrastSpread(const LinearImage& image)
         return 0.0;
     std::sort(values.begin(), values.end());
     return values[n * 95 / 100] - values[n * 5 / 100];
+}
+
+QVariantMap effectDict(const QString& identifier, const QVariantMap& values)
+{
+    QVariantMap parameters;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        parameters.insert(it.key(), QVariantMap{{QStringLiteral("Value"), it.value()}});
+    return {{QStringLiteral("Identifier"), identifier}, {QStringLiteral("Parameters"), parameters}};
+}
+
+std::shared_ptr<QVPreset> makePreset(const QString& uuid, const QString& group, const QString& layerKind,
+                                     const QVariantList& effects, double amount, const QString& blendMode)
+{
+    const QVariantMap layer{{QStringLiteral("Identifier"), layerKind},
+                            {QStringLiteral("Amount"), amount},
+                            {QStringLiteral("BlendModeIdentifier"), blendMode},
+                            {QStringLiteral("Effects"), effects}};
+    return QVPreset::initWithDic({{QStringLiteral("UUID"), uuid},
+                                  {QStringLiteral("GroupIdentifier"), group},
+                                  {QStringLiteral("AdjustmentLayers"), QVariantList{layer}}});
+}
+
+std::shared_ptr<QVPreset> shippedPreset(const QString& name)
+{
+    for (const char* folder : {"Presets", "AdditionalPresets"}) {
+        const QString path = QStringLiteral("%1/%2/%3.vntrl").arg(vantorel::test::resourcesDir(), QLatin1String(folder), name);
+        if (QFileInfo::exists(path))
+            return QVPreset::initWithPath(path);
+    }
+    return nullptr;
+}
+
+namespace {
+
+QVLayerList buildLayers(const QVariantMap& dic, const QVLayerRef& parent)
+{
+    QVLayerList result;
+    const auto& provider = QVIPEffectsProvider::sharedEffectsProvider();
+    for (const QVariant& item : dic.value(QStringLiteral("AdjustmentLayers")).toList()) {
+        const QVariantMap layerDic = item.toMap();
+        QVLayerRef layer = provider.makeAdjustmentLayerWithIdentifier(layerDic.value(QStringLiteral("Identifier")).toString(), parent);
+        if (layerDic.contains(QStringLiteral("Enabled")))
+            layer->setEnabled(layerDic.value(QStringLiteral("Enabled")).toBool());
+        if (layerDic.contains(QStringLiteral("Amount")))
+            layer->setAmount(layerDic.value(QStringLiteral("Amount")).toFloat());
+        if (layerDic.contains(QStringLiteral("BlendModeIdentifier")))
+            layer->setBlendMode(QVBlendMode::blendModeWithIdentifier(layerDic.value(QStringLiteral("BlendModeIdentifier")).toString()));
+        for (const QVariant& effectItem : layerDic.value(QStringLiteral("Effects")).toList()) {
+            const QVariantMap effectDic = effectItem.toMap();
+            const QVariantMap parameters = effectDic.value(QStringLiteral("Parameters")).toMap();
+            for (const auto& effect : layer->effects()) {
+                if (effect->idForPreset() != effectDic.value(QStringLiteral("Identifier")).toString())
+                    continue;
+                for (const auto& parameter : effect->parameters()) {
+                    if (!parameters.contains(parameter->identifier()))
+                        continue;
+                    double value = parameters.value(parameter->identifier()).toMap().value(QStringLiteral("Value")).toDouble();
+                    if (const QVValueMapper mapper = parameter->valueMapper())
+                        value = mapper(0, value);
+                    parameter->setValue(value);
+                }
+            }
+        }
+        result.append(layer);
+    }
+    return result;
+}
+
+void replaceGroup(QVImageProcessorProtocol& processor, const QString& identifier, const QVLayerList& layers,
+                  const QString& name)
+{
+    for (const QVLayerRef& layer : processor.layers()) {
+        if (layer->identifier() == identifier)
+            processor.removeLayer(layer);
+    }
+    if (layers.isEmpty())
+        return;
+    QVLayerRef group = processor.createLayer();
+    group->setIdentifier(identifier);
+    group->setName(name);
+    group->addLayers(layers);
+}
+
+} // namespace
+
+void installPresets(QVImageProcessorProtocol& processor, const QList<std::shared_ptr<QVPreset>>& presets)
+{
+    QVLayerList settings, style;
+    QString settingsName, styleName;
+    for (const auto& preset : presets) {
+        const QVLayerList layers = buildLayers(preset->serialize(), processor.initialLayer());
+        if (preset->groupIdentifier() == QLatin1String("Settings")) {
+            settings += layers;
+            settingsName += preset->uuid();
+        } else {
+            style += layers;
+            styleName += preset->uuid();
+        }
+    }
+    replaceGroup(processor, QStringLiteral("PresetsLayersAdjustmentLayer"), settings, settingsName);
+    replaceGroup(processor, QStringLiteral("StyleLayersAdjustmentLayer"), style, styleName);
+}
+
+QImage loadAndRender(QVImageProcessorProtocol& processor, const QString& path, const QSizeF& fit)
+{
+    std::promise<QImage> loaded;
+    processor.loadImageAtURL(path, fit, [&](const QImage& image) { loaded.set_value(image); });
+    if (loaded.get_future().get().isNull())
+        return {};
+    return renderWhole(processor, fit);
+}
+
+QImage renderWhole(QVImageProcessorProtocol& processor, const QSizeF& fit)
+{
+    std::promise<QImage> rendered;
+    processor.processImageRect(QRectF(QPointF(0, 0), processor.canvasSize()), fit,
+                               [&](const QImage& image) { rendered.set_value(image); });
+    return rendered.get_future().get();
 }
 
 } // namespace vexatest

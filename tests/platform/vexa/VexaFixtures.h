@@ -4,8 +4,13 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QVariant>
 
+#include <memory>
 #include <vector>
+
+class QVPreset;
+class QVImageProcessorProtocol;
 
 // Photos made by the tests: a synthetic scene (sky gradient, ground, colour
 // patches, fine texture) in linear light, and writers for the formats the
@@ -51,5 +56,23 @@ double meanDifference(const LinearImage& a, const LinearImage& b);
 double meanLightness(const LinearImage& image);
 double castStrength(const LinearImage& image); // length of the mean (r-g, b-g) in sRGB levels
 double contrastSpread(const LinearImage& image); // 5..95 percentile spread of lightness
+
+// Builds processor layers from presets the plain way (group "Settings" into
+// the presets group, anything else into the style group), replacing both
+// groups. Enough for engine tests; the application has its own installer.
+void installPresets(QVImageProcessorProtocol& processor, const QList<std::shared_ptr<QVPreset>>& presets);
+
+// A preset with one layer of the given kind whose effects take the given values.
+std::shared_ptr<QVPreset> makePreset(const QString& uuid, const QString& group, const QString& layerKind,
+                                     const QVariantList& effects, double amount = 1.0,
+                                     const QString& blendMode = QStringLiteral("Normal"));
+QVariantMap effectDict(const QString& identifier, const QVariantMap& values);
+
+// The shipped presets, by file name without extension.
+std::shared_ptr<QVPreset> shippedPreset(const QString& name);
+
+// Loads a photo into the processor and renders the whole canvas at fit size; waits for both.
+QImage loadAndRender(QVImageProcessorProtocol& processor, const QString& path, const QSizeF& fit);
+QImage renderWhole(QVImageProcessorProtocol& processor, const QSizeF& fit);
 
 } // namespace vexatest
