@@ -71,6 +71,17 @@ void FakeApplication::set(const std::string& name, const std::string& value)
 
 void FakeApplication::setApplicationPath(const std::string& path) { set("VANTOREL_APP_PATH", path); }
 
+void FakeApplication::installDesktopEntry()
+{
+    remember("VANTOREL_APP_PATH");
+    unsetenv("VANTOREL_APP_PATH");
+    const std::string folder = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+    mkdir(folder.c_str(), 0700);
+    std::ofstream(folder + "/vantorel-fake.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Vantorel 3\nExec=" << VANTOREL_FAKE_APPLICATION
+        << " %F\nX-Vantorel-BundleIdentifier=com.vntrl3.na\n";
+}
+
 bool FakeApplication::ran() const
 {
     struct stat info;

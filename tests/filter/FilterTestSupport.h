@@ -20,6 +20,9 @@ public:
 
     void set(const std::string& name, const std::string& value);  // any FAKE_APP_… or other variable
     void setApplicationPath(const std::string& path);
+    // Drops the override: the application is found through a desktop entry
+    // carrying its bundle identifier in $XDG_DATA_HOME/applications.
+    void installDesktopEntry();
 
     bool ran() const;                      // the application was started
     std::vector<std::string> arguments() const;

@@ -60,6 +60,16 @@ TEST(HandOff, RoundTripAppliesOnlyChangedFiles)
     }
 }
 
+TEST(HandOff, ApplicationIsFoundThroughItsDesktopEntry)
+{
+    FilterTestHost host(photo());
+    FakeApplication app("invert");
+    app.installDesktopEntry();
+    EXPECT_EQ(host.run(), noErr);
+    EXPECT_TRUE(app.ran());
+    EXPECT_NE(host.document().samples, photo().samples);
+}
+
 TEST(HandOff, ExchangeFilesLiveInPrivateFolders)
 {
     FilterTestHost host(photo());

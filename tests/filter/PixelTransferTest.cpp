@@ -320,3 +320,27 @@ TEST(PixelTransfer, FaultyHostRecordsAreRefusedNotReadPast)
         }
     }
 }
+
+TEST(PixelTransfer, SizesBeyondMemoryFailCleanly)
+{
+    // Byte counts that overflow 64 bits, or leave no address space: the
+    // copy-out refuses before it allocates anything.
+    struct Case {
+        VRect rect;
+        int depth;
+    } cases[] = {
+        {{0, 0, INT32_MAX, INT32_MAX}, 16},
+        {{0, 0, 2000000000, 2000000000}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        Document d = Document::make(2, 2, c.depth, 4, [](int, int, int) { return 0; });
+        d.filterRect = c.rect;
+        FilterTestHost host(std::move(d));
+        host.bigDocument = true;
+        FakeApplication app("invert");
+        EXPECT_EQ(host.run(), memFullErr);
+        EXPECT_FALSE(app.ran());
+        EXPECT_EQ(host.advanceCalls, 0);
+    }
+}
