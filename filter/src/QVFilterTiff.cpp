@@ -40,6 +40,8 @@ TiffFile openTiff(int fd, const std::string& path, const char* mode, TiffMessage
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, collectMessage, messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreMessage, nullptr);
+    // No strip or tile of a sane exchange file needs more; a broken one must not exhaust the host.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(1) << 30);
     TIFF* tif = TIFFFdOpenExt(fd, path.c_str(), mode, options);
     TIFFOpenOptionsFree(options);
     if (!tif)
