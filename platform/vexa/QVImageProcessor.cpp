@@ -368,7 +368,11 @@ void QVImageProcessor::clearVexaCache()
         std::lock_guard lock(m_mutex);
         m_results.clear();
     }
-    vips_cache_drop_all();
+    // Trim libvips' operation cache to nothing and restore its limit
+    // (vips_cache_drop_all would tear the cache down for the whole process).
+    const int limit = vips_cache_get_max();
+    vips_cache_set_max(0);
+    vips_cache_set_max(limit);
 }
 
 std::optional<QVError> QVImageProcessor::lastError() const
