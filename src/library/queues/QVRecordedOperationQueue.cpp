@@ -167,6 +167,11 @@ void QVRecordedOperationQueue::removeObjectForKey(const QString& key)
     Table::cancel(m_table->take([&](const QString& candidate, const Table::Entry&) { return candidate == key; }));
 }
 
+void QVRecordedOperationQueue::removeObjectsForKeys(const std::function<bool(const QString& key)>& which)
+{
+    Table::cancel(m_table->take([&](const QString& key, const Table::Entry&) { return which(key); }));
+}
+
 QString QVRecordedOperationQueue::addBlockOperation(Block block)
 {
     const QString key = newKey();

@@ -50,6 +50,9 @@ public:
     // Cancels an unfinished operation recorded under the key, then drops the key.
     void removeObjectForKey(const QString& key);
 
+    // removeObjectForKey() for every recorded key the predicate accepts.
+    void removeObjectsForKeys(const std::function<bool(const QString& key)>& which);
+
     // Records the block under a new UUID and answers it.
     QString addBlockOperation(Block block);
     // Debounced: each call replaces the pending block and restarts nothing,

@@ -40,3 +40,72 @@ protected:
 };
 
 } // namespace vantorel::test
+
+#include "library/tasks/QVImageProcessable.h"
+#include "library/tasks/QVImageTaskParams.h"
+
+#include <vector>
+
+namespace vantorel::test {
+
+// Stands in for the loading and processing operations: ends at once with
+// fixed images, or, when held, only once the test ends it.
+class FakeTaskOperation : public QVSyncOperation, public QVImageProcessable {
+public:
+    FakeTaskOperation(std::shared_ptr<QVImageTaskParams> params, bool hold) : m_params(std::move(params)), m_hold(hold) {}
+
+    std::shared_ptr<QVImageTaskParams> params() const override { return m_params; }
+    QImage loadedImage() const override { return image(Qt::gray); }
+    QImage originalImage() const override { return image(Qt::white); }
+    QImage processedImage() const override { return image(Qt::red); }
+    QImage lensCorrectionImage() const override { return image(Qt::blue); }
+
+    static QImage image(Qt::GlobalColor colour)
+    {
+        QImage result(4, 4, QImage::Format_RGBA8888);
+        result.fill(colour);
+        return result;
+    }
+
+    Latch started;
+
+protected:
+    void main() override
+    {
+        started.signal();
+        if (m_hold)
+            return;
+        if (isCancelled())
+            complete();
+        else
+            completeAndExecuteCallbacks();
+    }
+
+private:
+    std::shared_ptr<QVImageTaskParams> m_params;
+    bool m_hold;
+};
+
+// An operation class that remembers what it made.
+struct FakeOperationClass {
+    bool hold = false;
+    std::mutex mutex;
+    std::vector<std::shared_ptr<FakeTaskOperation>> made;
+
+    std::function<std::shared_ptr<QVSyncOperation>(std::shared_ptr<QVImageTaskParams>)> factory()
+    {
+        return [this](std::shared_ptr<QVImageTaskParams> params) {
+            auto operation = std::make_shared<FakeTaskOperation>(std::move(params), hold);
+            std::lock_guard lock(mutex);
+            made.push_back(operation);
+            return operation;
+        };
+    }
+    size_t count()
+    {
+        std::lock_guard lock(mutex);
+        return made.size();
+    }
+};
+
+} // namespace vantorel::test
