@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -36,7 +37,7 @@ Components toComponents(const QVariant& value, QVSpringProperty property)
         return out;
     switch (property) {
     case QVSpringProperty::Position:
-        if (value.canConvert<QPointF>() && value.typeId() != QMetaType::Double) {
+        if (value.typeId() == QMetaType::QPointF || value.typeId() == QMetaType::QPoint) {
             const QPointF p = value.toPointF();
             out.c = {p.x(), p.y()};
             out.valid = true;
@@ -44,7 +45,7 @@ Components toComponents(const QVariant& value, QVSpringProperty property)
         break;
     case QVSpringProperty::Size:
     case QVSpringProperty::Scale:
-        if (value.canConvert<QSizeF>() && value.typeId() != QMetaType::Double) {
+        if (value.typeId() == QMetaType::QSizeF || value.typeId() == QMetaType::QSize) {
             const QSizeF s = value.toSizeF();
             out.c = {s.width(), s.height()};
             out.valid = true;
