@@ -277,6 +277,8 @@ void QVNetworkManager::sendMutlipartFormWithURL(const QUrl& url, const QVariantM
         return;
     }
     QNetworkRequest request(url);
+    // Qt has no default transfer timeout; the platform's default is the same 60 s.
+    request.setTransferTimeout(kRequestTimeoutMs);
     request.setRawHeader("Content-Type", QStringLiteral("multipart/form-data; boundary=%1").arg(boundary).toUtf8());
     request.setRawHeader("Content-Length", QByteArray::number(body->size()));
     auto checkSuccess = [completion = std::move(completion)](std::optional<QVError> failure, QVariant reply) {

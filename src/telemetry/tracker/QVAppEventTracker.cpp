@@ -70,11 +70,16 @@ void QVAppEventTracker::setupStorageBasePath(const QString& basePath, const QMap
     m_storages = std::move(storages);
 }
 
-QVAppEventStorage* QVAppEventTracker::storageForType(QVAppEventType type) const
+std::shared_ptr<QVAppEventStorage> QVAppEventTracker::sharedStorageForType(QVAppEventType type) const
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_storages.find(type);
-    return it == m_storages.end() ? nullptr : it->second.get();
+    return it == m_storages.end() ? nullptr : it->second;
+}
+
+QVAppEventStorage* QVAppEventTracker::storageForType(QVAppEventType type) const
+{
+    return sharedStorageForType(type).get();
 }
 
 QString QVAppEventTracker::crashRecordPath() const
@@ -94,7 +99,7 @@ void QVAppEventTracker::startTracking()
 void QVAppEventTracker::importPendingCrashes()
 {
     const QString path = crashRecordPath();
-    QVAppEventStorage* errors = storageForType(QVAppEventTypeError);
+    const std::shared_ptr<QVAppEventStorage> errors = sharedStorageForType(QVAppEventTypeError);
     if (path.isEmpty() || !errors)
         return;
     const QList<QVAppEvent> crashes = QVCrashCapture::readPendingCrashes(path);
@@ -162,21 +167,30 @@ void QVAppEventTracker::trackEvent(QVAppEventType type, qint64 code)
 void QVAppEventTracker::trackEventInfoCallStackSymbols(QVAppEventType type, const QVariantMap& info,
                                                        const std::optional<QStringList>& callStackSymbols)
 {
-    QVAppEventStorage* storage = storageForType(type);
+    const std::shared_ptr<QVAppEventStorage> storage = sharedStorageForType(type);
     if (!storage)
         return;
     storage->saveEvent(QVAppEvent(type, info, callStackSymbols));
-    trySendStorage(*storage);
+    trySend(storage);
 }
 
 void QVAppEventTracker::trackEventsOfType(QVAppEventType type, const QList<QVariantMap>& infos)
 {
-    QVAppEventStorage* storage = storageForType(type);
+    const std::shared_ptr<QVAppEventStorage> storage = sharedStorageForType(type);
     if (!storage || infos.isEmpty())
         return;
     for (const QVariantMap& info : infos)
         storage->saveEvent(QVAppEvent(type, info, std::nullopt));
-    trySendStorage(*storage);
+    trySend(storage);
+}
+
+std::shared_ptr<QVAppEventStorage> QVAppEventTracker::sharedStorage(const QVAppEventStorage* storage) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& entry : m_storages)
+        if (entry.second.get() == storage)
+            return entry.second;
+    return nullptr;
 }
 
 void QVAppEventTracker::trySendStorage()
@@ -188,33 +202,40 @@ void QVAppEventTracker::trySendStorage()
             storages.push_back(entry.second);
     }
     for (const auto& storage : storages)
-        trySendStorage(*storage);
+        trySend(storage);
 }
 
 void QVAppEventTracker::trySendStorage(QVAppEventStorage& storage)
+{
+    if (std::shared_ptr<QVAppEventStorage> owned = sharedStorage(&storage))
+        trySend(owned);
+}
+
+void QVAppEventTracker::trySend(const std::shared_ptr<QVAppEventStorage>& storage)
 {
     if (m_uploadsAllowed && !m_uploadsAllowed())
         return;
     if (!m_monitor.isInternetReachable())
         return;
-    if (!storage.beginSending())
+    if (!storage->beginSending())
         return;
-    QVAppEventStorage::Snapshot snapshot = storage.readSnapshot();
+    QVAppEventStorage::Snapshot snapshot = storage->readSnapshot();
     QVAppEventTrackerDelegate* delegate = m_delegate.load();
     if (snapshot.events.isEmpty() || !delegate || !delegate->respondsToEventTrackerDidTrackEventsOnline()) {
-        storage.setSending(false);
+        storage->setSending(false);
         return;
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
     const QList<QVAppEvent> events = snapshot.events;
+    // The completion keeps the log alive, even if set-up replaced it meanwhile.
     delegate->eventTrackerDidTrackEventsOnlineSendCompletion(
-        *this, events, [&storage, snapshot = std::move(snapshot), done](std::optional<QVError> error) {
+        *this, events, [storage, snapshot = std::move(snapshot), done](std::optional<QVError> error) {
             if (done->exchange(true))
                 return;
             // Removed before the flag clears, so no second upload can pick them up.
             if (!error)
-                storage.removeEventsOfSnapshot(snapshot);
-            storage.setSending(false);
+                storage->removeEventsOfSnapshot(snapshot);
+            storage->setSending(false);
         });
 }
 

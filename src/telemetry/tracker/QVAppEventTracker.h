@@ -107,6 +107,9 @@ public:
 
 private:
     void importPendingCrashes();
+    void trySend(const std::shared_ptr<QVAppEventStorage>& storage);
+    std::shared_ptr<QVAppEventStorage> sharedStorage(const QVAppEventStorage* storage) const;
+    std::shared_ptr<QVAppEventStorage> sharedStorageForType(QVAppEventType type) const;
 
     QVUserDefaults& m_defaults;
     QVConnectivityMonitor& m_monitor;
