@@ -120,6 +120,15 @@ QVFloatMap gaussianBlur(const QVFloatMap& map, float sigma)
     return out;
 }
 
+float noiseLevel(const QVFloatMap& lightness)
+{
+    const QVFloatMap smooth = gaussianBlur(lightness, 1.0f);
+    QVFloatMap diff = lightness;
+    for (size_t i = 0; i < diff.values.size(); ++i)
+        diff.values[i] = std::fabs(lightness.values[i] - smooth.values[i]);
+    return percentiles(diff, {0.5f}, 0.25f)[0] * 1.4826f;
+}
+
 void setLuminance(float* p, float oldY, float newY)
 {
     if (oldY <= 1e-7f) {

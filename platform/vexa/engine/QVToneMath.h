@@ -28,6 +28,10 @@ float fractionAbove(const QVFloatMap& map, float threshold);
 // Three box passes approximating a Gaussian of the given sigma (in map pixels).
 QVFloatMap gaussianBlur(const QVFloatMap& map, float sigma);
 
+// Robust noise level of a lightness map: the median absolute difference from a
+// one-pixel blur, scaled to a standard deviation.
+float noiseLevel(const QVFloatMap& lightness);
+
 // A table over 0..range, evaluated with linear interpolation; clamps at both ends.
 struct Curve {
     float range = 1.0f;

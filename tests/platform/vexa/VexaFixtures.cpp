@@ -6,6 +6,7 @@
 #include "vexa/QVPreset.h"
 
 #include <QFile>
+#include <gtest/gtest.h>
 #include <QFileInfo>
 
 #include <vips/vips8>
@@ -447,6 +448,10 @@ void installPresets(QVImageProcessorProtocol& processor, const QList<std::shared
     QVLayerList settings, style;
     QString settingsName, styleName;
     for (const auto& preset : presets) {
+        if (!preset) {
+            ADD_FAILURE() << "a preset the test needs did not load";
+            continue;
+        }
         const QVLayerList layers = buildLayers(preset->serialize(), processor.initialLayer());
         if (preset->groupIdentifier() == QLatin1String("Settings")) {
             settings += layers;

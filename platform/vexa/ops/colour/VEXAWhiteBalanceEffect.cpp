@@ -22,6 +22,7 @@ constexpr std::array<QVParamSpec, 3> kParams{{
 constexpr double kMinkowski = 4.0;
 constexpr float kCorrection = 0.9f; // share of the estimated cast removed
 constexpr float kMaxStops = 1.0f;   // largest correction of one channel
+constexpr float kSlightStops = 0.08f;
 
 struct State : QVOpState {
     float gains[3] = {1.0f, 1.0f, 1.0f};
@@ -59,8 +60,15 @@ public:
                 for (int c = 0; c < 3; ++c)
                     estimate[c] = std::pow(sum[c] / weights, 1.0 / kMinkowski);
                 const double grey = (estimate[0] + estimate[1] + estimate[2]) / 3.0;
-                for (int c = 0; c < 3; ++c)
-                    logGain[c] = std::clamp(static_cast<float>(std::log2(grey / estimate[c])) * kCorrection * strength, -kMaxStops, kMaxStops);
+                float largest = 0.0f;
+                for (int c = 0; c < 3; ++c) {
+                    logGain[c] = static_cast<float>(std::log2(grey / estimate[c]));
+                    largest = std::max(largest, std::fabs(logGain[c]));
+                }
+                // A slight tint is more often the scene (sky, evening light) than a cast.
+                const float confidence = std::clamp((largest - kSlightStops) / 0.15f, 0.0f, 1.0f);
+                for (float& gain : logGain)
+                    gain = std::clamp(gain * kCorrection * strength * confidence, -kMaxStops, kMaxStops);
             }
         }
         const float temperature = static_cast<float>(values[1]);

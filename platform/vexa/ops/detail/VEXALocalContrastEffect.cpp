@@ -22,16 +22,6 @@ struct State : QVOpState {
     float amount = 0.0f;
 };
 
-// Robust noise level: median absolute difference from a 1-pixel blur.
-float noiseLevel(const QVFloatMap& lightness)
-{
-    const QVFloatMap smooth = qvtone::gaussianBlur(lightness, 1.0f);
-    QVFloatMap diff = lightness;
-    for (size_t i = 0; i < diff.values.size(); ++i)
-        diff.values[i] = std::fabs(lightness.values[i] - smooth.values[i]);
-    return qvtone::percentiles(diff, {0.5f}, 0.25f)[0] * 1.4826f;
-}
-
 class LocalContrastOp final : public QVEffectOp {
 public:
     const char* identifier() const override { return "VEXALocalContrastEffect"; }
@@ -54,7 +44,7 @@ public:
             energy += static_cast<double>(state->detail.values[i]) * state->detail.values[i];
         }
         const float rms = static_cast<float>(std::sqrt(energy / std::max<size_t>(1, fine.values.size())));
-        const float noise = noiseLevel(lightness);
+        const float noise = qvtone::noiseLevel(lightness);
         const float noiseFactor = 1.0f - std::clamp((noise - 0.004f) / 0.02f, 0.0f, 1.0f);
         // Photos already full of structure need less.
         const float structureFactor = 1.0f - std::clamp((rms - 0.04f) / 0.08f, 0.0f, 0.7f);

@@ -18,7 +18,7 @@ constexpr std::array<QVParamSpec, 2> kParams{{
 }};
 
 constexpr float kTargetLightness = 0.44f; // luminance about 0.165
-constexpr float kDeadZoneEv = 0.35f;      // well-exposed photos stay as they are
+constexpr float kDeadZoneEv = 0.25f;      // well-exposed photos stay as they are
 constexpr float kMaxBrightenEv = 2.5f;
 constexpr float kMaxDarkenEv = 1.5f;
 
@@ -52,8 +52,9 @@ public:
 
             // Measured in stops of luminance, the lightness power undone.
             float ev = 2.2f * std::log2(kTargetLightness / median);
-            ev = ev > 0 ? std::max(0.0f, ev - kDeadZoneEv) : std::min(0.0f, ev + kDeadZoneEv);
-            ev = std::clamp(ev * 0.8f, -kMaxDarkenEv, kMaxBrightenEv);
+            // Fade in over the dead zone rather than stepping.
+            const float weight = std::clamp((std::fabs(ev) - kDeadZoneEv) / 0.35f, 0.0f, 1.0f);
+            ev = std::clamp(ev * weight * 0.9f, -kMaxDarkenEv, kMaxBrightenEv);
             if (ev > 0 && highlight > 0.0f) {
                 // Brighten only while the 99.5th percentile stays within the shoulder's reach.
                 const float limit = std::log2(std::max(1.0f, 1.15f / highlight));

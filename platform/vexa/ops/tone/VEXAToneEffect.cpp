@@ -53,15 +53,24 @@ public:
         const float levels = static_cast<float>(values[4]) * strength;
 
         QVFloatMap lightness;
-        std::vector<float> p{0.0f, 0.05f, 0.5f, 0.95f, 1.0f, 1.0f};
+        std::vector<float> p{0.0f, 0.0f, 0.05f, 0.5f, 0.95f, 1.0f};
+        float noise = 0.0f;
         if (!input.isEmpty()) {
             lightness = qvtone::lightnessMap(input);
-            p = qvtone::percentiles(lightness, {0.005f, 0.05f, 0.5f, 0.95f, 0.995f, 0.999f}, kCurveRange);
+            p = qvtone::percentiles(lightness, {0.001f, 0.005f, 0.05f, 0.5f, 0.95f, 0.999f}, kCurveRange);
+            noise = qvtone::noiseLevel(lightness);
         }
+        const float spreadRaw = p[4] - p[2];
+        // Stretching a photo that is mostly noise would only show the noise.
+        const float signal = noise > 0.0f ? std::clamp((spreadRaw / noise - 6.0f) / 10.0f, 0.0f, 1.0f) : 1.0f;
 
-        // Levels: stretch only a histogram that clearly stops short, and never by much.
-        float black = p[0] > 0.04f ? (p[0] - 0.02f) * levels : 0.0f;
-        float white = p[4] < 0.92f ? 1.0f + (std::min(1.0f, p[4] + 0.04f) - 1.0f) * levels : 1.0f;
+        // Levels: stretch only a flat histogram that clearly stops short of black
+        // or white (judged on the extreme 0.1%), and never by much. A photo with
+        // normal contrast and no white is left alone: it may simply have no white.
+        const float flatness = std::clamp((0.5f - spreadRaw) / 0.2f, 0.0f, 1.0f);
+        const float stretch = levels * signal * flatness;
+        float black = p[0] > 0.12f ? (p[0] - 0.03f) * stretch : 0.0f;
+        float white = p[5] < 0.88f ? 1.0f + (std::min(1.0f, p[5] + 0.05f) - 1.0f) * stretch : 1.0f;
         if (white - black < 1.0f / 1.8f) {
             const float mid = (white + black) / 2.0f;
             black = mid - 0.5f / 1.8f;
@@ -69,10 +78,10 @@ public:
         }
         auto level = [&](float x) { return (x - black) / (white - black); };
 
-        // Contrast: flat photos (narrow 5..95 spread) get an S-curve about their median.
-        const float spread = (p[3] - p[1]) / (white - black);
-        const float pivot = std::clamp(level(p[2]), 0.3f, 0.7f);
-        float contrast = std::clamp((0.62f - spread) * 0.9f, 0.0f, 0.3f) * strength + manualContrast * 0.5f;
+        // Contrast: clearly flat photos (narrow 5..95 spread) get an S-curve about their median.
+        const float spread = spreadRaw / (white - black);
+        const float pivot = std::clamp(level(p[3]), 0.3f, 0.7f);
+        float contrast = std::clamp((0.45f - spread) * 0.9f, 0.0f, 0.3f) * strength * signal + manualContrast * 0.5f;
         // Keep the curve's slope at both ends positive.
         contrast = std::clamp(contrast, -0.5f, 0.75f / (4.0f * std::max(pivot, 1.0f - pivot)));
 
