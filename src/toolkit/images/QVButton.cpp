@@ -1,0 +1,14 @@
+#include "toolkit/images/QVButton.h"
+
+#include "ui/text/QVFontFactory.h"
+
+void QVButton::commonInit()
+{
+    QVAbstractButton::commonInit();
+    setTextOffset(QPointF(0, 2));
+}
+
+void QVTitleBarButton::setFontName(const QString& name)
+{
+    QVButton::setFontName(QVFontFactory::localizedFontName(name));
+}
