@@ -356,10 +356,23 @@ QVariant QVSpringEngine::currentValue(const QVLayerView* view, QVSpringProperty 
     return {};
 }
 
+namespace {
+int g_applying = 0;
+} // namespace
+
+bool QVSpringEngine::isApplyingValue()
+{
+    return g_applying > 0;
+}
+
 void QVSpringEngine::applyValue(QVLayerView* view, QVSpringProperty property, const QVariant& value)
 {
     if (!view)
         return;
+    struct Applying {
+        Applying() { ++g_applying; }
+        ~Applying() { --g_applying; }
+    } applying;
     QVRunNoAnimationBlock([&] {
         switch (property) {
         case QVSpringProperty::Position:

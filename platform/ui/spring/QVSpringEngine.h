@@ -84,4 +84,7 @@ public:
     // The property's model value, and the write every step goes through.
     static QVariant currentValue(const QVLayerView* view, QVSpringProperty property);
     static void applyValue(QVLayerView* view, QVSpringProperty property, const QVariant& value);
+    // True while applyValue writes: views that constraints place use it to tell
+    // a spring's step from a frame the layout hands them.
+    static bool isApplyingValue();
 };
