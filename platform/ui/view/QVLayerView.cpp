@@ -279,6 +279,8 @@ void QVLayerView::runLayoutPass()
             any = true;
             v->m_needsLayout = false;
             v->layout();
+            if (v && v->m_layoutObserver)
+                v->m_layoutObserver();
         }
         if (!any && !engine().isDirty())
             break;

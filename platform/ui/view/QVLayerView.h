@@ -78,6 +78,8 @@ public:
     // Called in a layout pass after the constraints were solved; subclasses
     // call the base first.
     virtual void layout() {}
+    // Told after each layout() of this view (view controllers use it).
+    void setLayoutObserver(std::function<void()> observer) { m_layoutObserver = std::move(observer); }
 
     bool translatesAutoresizingMaskIntoConstraints() const { return m_translatesMask; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool v);
@@ -260,6 +262,7 @@ private:
     QImage m_contents;
     QVContentsGravity m_gravity = QVContentsGravity::Resize;
     std::function<bool(const QString&)> m_actionProvider;
+    std::function<void()> m_layoutObserver;
 
     std::vector<std::unique_ptr<RunningAnimation>> m_animations;
     int m_tickObserver = 0;
