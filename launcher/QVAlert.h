@@ -1,7 +1,7 @@
 #pragma once
 
-// The launcher's own small alert: a title, a message and an OK button, shown
-// modally. Without a display it only reaches standard error.
+// The launcher's alert: the companions' X11 alert with the launcher's log
+// line. Without a display it only reaches standard error.
 
 #include <optional>
 #include <string>

@@ -109,7 +109,7 @@ QVHandOffResult Controller::newFilteredImageFromImage(const QVFilterImage& image
         return result;
     }
     m_processID = launch.pid;
-    const int status = qvlaunch::waitForProcess(m_processID);
+    const int status = m_ui.waitForApplication(m_processID);
     QVFLogDebug("%s ended with status %d", appName().c_str(), status);
     m_ui.hideStatus(appName());
 

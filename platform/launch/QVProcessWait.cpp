@@ -1,0 +1,52 @@
+#include "QVProcessWait.h"
+
+#include "QVAppLauncher.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace qvlaunch {
+
+namespace {
+
+// Without pidfds (kernels before 5.3) the end is noticed by checking this often.
+constexpr int kFallbackCheckMs = 50;
+
+int openPidfd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+} // namespace
+
+int waitForProcessAttending(pid_t pid, int fd, const std::function<bool()>& onReadable)
+{
+    if (pid <= 0)
+        return -1;
+    const int pidfd = openPidfd(pid);
+    int status = -1;
+    while (fd >= 0) {
+        if (pidfd < 0 && processHasEnded(pid, &status))
+            return status;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
+        const int ready = ::poll(fds, pidfd >= 0 ? 2 : 1, pidfd >= 0 ? -1 : kFallbackCheckMs);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready > 0 && fds[0].revents != 0 && !onReadable())
+            fd = -1;
+        if (pidfd >= 0 && fds[1].revents != 0)
+            break;
+    }
+    if (pidfd >= 0)
+        ::close(pidfd);
+    return waitForProcess(pid);
+}
+
+} // namespace qvlaunch
