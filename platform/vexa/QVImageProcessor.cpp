@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -177,7 +178,10 @@ void QVImageProcessor::loadImageAtURL(const QString& path, const QSizeF& fitSize
                             return;
                         }
                         QVError error;
+                        QElapsedTimer timer;
+                        timer.start();
                         std::shared_ptr<QVSourceImage> source = qvdecode::decode(path, fit, cancelFlag, &error);
+                        QVLogDebug("Decoded %s in %lld ms", qUtf8Printable(QFileInfo(path).fileName()), timer.elapsed());
                         if (!source || isCancelled()) {
                             self->setError(source ? qvdecode::makeError(qvdecode::Cancelled, QStringLiteral("Load cancelled")) : error);
                             done(QImage());
@@ -190,10 +194,7 @@ void QVImageProcessor::loadImageAtURL(const QString& path, const QSizeF& fitSize
                             self->m_plans.clear();
                             self->m_results.clear();
                         }
-                        const QRectF whole(QPointF(0, 0), QSizeF(source->canvasSize));
-                        const QImage original = qvrender::render(*source, whole, QSize(source->width(), source->height()),
-                                                                 QVRenderPlan(), {1, source->sixteenBit() ? 16 : 8},
-                                                                 isCancelled);
+                        const QImage original = qvrender::originalImage(source, isCancelled);
                         self->setError(original.isNull() ? std::optional<QVError>(qvdecode::makeError(
                                                                qvdecode::Cancelled, QStringLiteral("Load cancelled")))
                                                          : std::nullopt);
@@ -278,12 +279,17 @@ QImage QVImageProcessor::runRender(const Request& request, quint64 generation)
         }
     }
 
+    QElapsedTimer timer;
+    timer.start();
     std::shared_ptr<const QVRenderPlan> plan = preparedPlan(request.plan, source);
+    const qint64 prepareMs = timer.restart();
     if (cancelled()) {
         setError(qvdecode::makeError(qvdecode::Cancelled, QStringLiteral("Render cancelled")));
         return {};
     }
     QImage image = qvrender::render(*source, rect, outSize, *plan, output, cancelled);
+    QVLogDebug("Rendered %d x %d: prepared in %lld ms, pixels in %lld ms", outSize.width(), outSize.height(), prepareMs,
+               timer.elapsed());
     if (image.isNull()) {
         setError(qvdecode::makeError(cancelled() ? qvdecode::Cancelled : qvdecode::DecodeFailed,
                                      cancelled() ? QStringLiteral("Render cancelled") : QStringLiteral("Render failed")));
@@ -307,7 +313,10 @@ std::shared_ptr<const QVFloatImage> QVImageProcessor::statistics(const std::shar
             return m_statistics;
     }
     const int side = QVVexaProcessorConfigManager::shared().config().statisticsSize;
+    QElapsedTimer timer;
+    timer.start();
     auto stats = std::make_shared<const QVFloatImage>(qvrender::statisticsImage(*source, side));
+    QVLogDebug("Statistics image %d x %d in %lld ms", stats->width, stats->height, timer.elapsed());
     std::lock_guard lock(m_mutex);
     if (m_source == source && !m_localCacheDisabled)
         m_statistics = stats;

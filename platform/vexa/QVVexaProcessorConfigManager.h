@@ -11,7 +11,7 @@
 struct QVVexaProcessorConfig {
     qint64 maxImagePixels = 250'000'000; // refused before decoding above this
     int maxImageSide = 65'500;
-    int statisticsSize = 1024;            // longer side of the statistics image
+    int statisticsSize = 512;             // longer side of the statistics image
     int vipsCacheMaxMemoryMB = 256;
     int vipsCacheMaxOperations = 200;
     int vipsCacheMaxFiles = 50;

@@ -82,32 +82,19 @@ void prepareLayers(std::vector<QVRenderLayer>& layers, QVFloatImage& image)
         prepareLayers(layer.children, image);
         for (auto& effect : layer.effects) {
             effect.state = effect.op->prepare(image, effect.values);
-            for (int y = 0; y < image.height; ++y) {
-                QVPixelRow row{image.row(y), image.width, (y + 0.5f) / image.height, 0.5f / image.width, 1.0f / image.width};
-                effect.op->apply(*effect.state, row);
-            }
+            qvparallel::forChunks(image.height, 8, qvparallel::renderThreads(), [&](int begin, int end) {
+                for (int y = begin; y < end; ++y) {
+                    QVPixelRow row{image.row(y), image.width, (y + 0.5f) / image.height, 0.5f / image.width,
+                                   1.0f / image.width};
+                    effect.op->apply(*effect.state, row);
+                }
+            });
         }
         if (needsCopy(layer)) {
             for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
                 QVBlendMode::blendPixel(layer.mode, &input.rgb[i], &image.rgb[i], layer.amount, &image.rgb[i]);
         }
     }
-}
-
-// Memory image of 3 or 4 bands, uchar or ushort.
-QVFloatImage toFloat(const VImage& image, const QByteArray& icc)
-{
-    QVFloatImage out;
-    out.width = image.width();
-    out.height = image.height();
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    const bool sixteen = image.format() == VIPS_FORMAT_USHORT;
-    const qvcolour::InputConverter converter(icc, image.bands(), sixteen);
-    const auto* data = static_cast<const quint8*>(image.data());
-    const size_t stride = static_cast<size_t>(out.width) * image.bands() * (sixteen ? 2 : 1);
-    for (int y = 0; y < out.height; ++y)
-        converter.convert(data + stride * y, out.row(y), out.width);
-    return out;
 }
 
 } // namespace
@@ -149,19 +136,58 @@ namespace qvrender {
 
 QVFloatImage statisticsImage(const QVSourceImage& source, int maxSide)
 {
-    try {
-        VImage image = source.image;
-        const int longer = std::max(image.width(), image.height());
-        if (longer > maxSide) {
-            const double scale = static_cast<double>(maxSide) / longer;
-            image = image.resize(scale, VImage::option()->set("kernel", VIPS_KERNEL_LINEAR)).copy_memory();
+    // Box averages in linear light: every source pixel counts once, and the
+    // statistics do not depend on a resampling kernel.
+    const int width = source.width();
+    const int height = source.height();
+    const int factor = std::max(1, (std::max(width, height) + maxSide - 1) / maxSide);
+    QVFloatImage out;
+    out.width = std::max(1, width / factor);
+    out.height = std::max(1, height / factor);
+    out.rgb.assign(static_cast<size_t>(out.width) * out.height * 3, 0.0f);
+    const int bands = source.bands();
+    const bool sixteen = source.sixteenBit();
+    const qvcolour::InputConverter converter(source.icc, bands, sixteen);
+    const auto* data = static_cast<const quint8*>(source.image.data());
+    const size_t stride = static_cast<size_t>(width) * bands * (sixteen ? 2 : 1);
+    const int usedWidth = std::min(width, out.width * factor);
+    const float scale = 1.0f / (factor * factor);
+    qvparallel::forChunks(out.height, 4, qvparallel::renderThreads(), [&](int begin, int end) {
+        std::vector<float> line(static_cast<size_t>(width) * 3);
+        for (int oy = begin; oy < end; ++oy) {
+            float* dst = out.row(oy);
+            for (int dy = 0; dy < factor; ++dy) {
+                const int y = std::min(height - 1, oy * factor + dy);
+                converter.convert(data + stride * y, line.data(), usedWidth);
+                for (int x = 0; x < usedWidth; ++x) {
+                    float* d = dst + (x / factor) * 3;
+                    d[0] += line[x * 3];
+                    d[1] += line[x * 3 + 1];
+                    d[2] += line[x * 3 + 2];
+                }
+            }
+            for (int i = 0; i < out.width * 3; ++i)
+                dst[i] *= scale;
         }
-        return toFloat(image, source.icc);
-    } catch (const vips::VError& e) {
-        vips_error_clear();
-        QVLogWarning("No statistics for this photo: %s", e.what());
-        return {};
+    });
+    return out;
+}
+
+QImage originalImage(const std::shared_ptr<const QVSourceImage>& source, const std::function<bool()>& cancelled)
+{
+    const int width = source->width();
+    const int height = source->height();
+    const qsizetype rowBytes = static_cast<qsizetype>(width) * 3;
+    if (!source->sixteenBit() && source->bands() == 3 && source->icc.isEmpty() && rowBytes % 4 == 0) {
+        // The QImage keeps the decoded source alive for as long as it shares its rows.
+        auto* keep = new std::shared_ptr<const QVSourceImage>(source);
+        QImage shared(static_cast<const uchar*>(source->image.data()), width, height, rowBytes, QImage::Format_RGB888,
+                      [](void* info) { delete static_cast<std::shared_ptr<const QVSourceImage>*>(info); }, keep);
+        shared.setColorSpace(QColorSpace(QColorSpace::SRgb));
+        return shared;
     }
+    const QRectF whole(QPointF(0, 0), QSizeF(source->canvasSize));
+    return render(*source, whole, QSize(width, height), QVRenderPlan(), {1, source->sixteenBit() ? 16 : 8}, cancelled);
 }
 
 QImage render(const QVSourceImage& source, const QRectF& canvasRect, const QSize& outSize, const QVRenderPlan& plan,

@@ -62,6 +62,10 @@ namespace qvrender {
 // The linear statistics image of a source: at most maxSide on its longer side.
 QVFloatImage statisticsImage(const QVSourceImage& source, int maxSide);
 
+// The source as a QImage in sRGB: shares the decoded pixels when they are
+// already 8-bit sRGB, else an identity render (16 bits for 16-bit sources).
+QImage originalImage(const std::shared_ptr<const QVSourceImage>& source, const std::function<bool()>& cancelled);
+
 // Renders the canvas rectangle of the source at outSize. Returns a null image
 // when cancelled (checked between bands of rows) or when the rectangle is empty.
 QImage render(const QVSourceImage& source, const QRectF& canvasRect, const QSize& outSize, const QVRenderPlan& plan,

@@ -21,6 +21,40 @@ float QVFloatMap::sample(float u, float v) const
 
 namespace qvtone {
 
+namespace detail {
+
+const float* encodeTable()
+{
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kTableSize + 1);
+        for (int i = 0; i <= kTableSize; ++i) {
+            const float s = static_cast<float>(i) / (kTableSize - 1);
+            t[i] = encodeExact(s * s * kLinearRange);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+float decodeTop()
+{
+    static const float top = encodeExact(kLinearRange);
+    return top;
+}
+
+const float* decodeTable()
+{
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kTableSize + 1);
+        for (int i = 0; i <= kTableSize; ++i)
+            t[i] = decodeExact(decodeTop() * i / (kTableSize - 1));
+        return t;
+    }();
+    return table.data();
+}
+
+} // namespace detail
+
 QVFloatMap lightnessMap(const QVFloatImage& image)
 {
     QVFloatMap map;

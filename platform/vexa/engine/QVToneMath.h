@@ -11,8 +11,48 @@
 namespace qvtone {
 
 inline float luminance(const float* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; }
-inline float encode(float y) { return y > 0.0f ? std::pow(y, 1.0f / 2.2f) : 0.0f; }
-inline float decode(float l) { return l > 0.0f ? std::pow(l, 2.2f) : 0.0f; }
+
+// The reference transfer functions.
+inline float encodeExact(float y) { return y > 0.0f ? std::pow(y, 1.0f / 2.2f) : 0.0f; }
+inline float decodeExact(float l) { return l > 0.0f ? std::pow(l, 2.2f) : 0.0f; }
+
+// Table versions for the per-pixel kernels (tested against the exact ones):
+// encode is tabulated over sqrt(y), which spaces the entries finely in the
+// shadows; both cover 0..4 in linear light and fall back to pow beyond.
+namespace detail {
+constexpr int kTableSize = 8192;
+constexpr float kLinearRange = 4.0f;
+const float* encodeTable(); // indexed by sqrt(y / kLinearRange)
+const float* decodeTable(); // indexed by l / encodeExact(kLinearRange)
+float decodeTop();
+} // namespace detail
+
+inline float encode(float y)
+{
+    if (y <= 0.0f)
+        return 0.0f;
+    if (y >= detail::kLinearRange)
+        return encodeExact(y);
+    const float pos = std::sqrt(y / detail::kLinearRange) * (detail::kTableSize - 1);
+    const int i = static_cast<int>(pos);
+    const float f = pos - i;
+    const float* t = detail::encodeTable();
+    return t[i] + (t[i + 1] - t[i]) * f;
+}
+
+inline float decode(float l)
+{
+    if (l <= 0.0f)
+        return 0.0f;
+    const float top = detail::decodeTop();
+    if (l >= top)
+        return decodeExact(l);
+    const float pos = l / top * (detail::kTableSize - 1);
+    const int i = static_cast<int>(pos);
+    const float f = pos - i;
+    const float* t = detail::decodeTable();
+    return t[i] + (t[i + 1] - t[i]) * f;
+}
 
 // Lightness of every pixel of an image.
 QVFloatMap lightnessMap(const QVFloatImage& image);

@@ -342,6 +342,27 @@ TEST(Processor, RectanglesAreDeliveredAtTheFitSize)
     ASSERT_TRUE(empty->lastError());
 }
 
+// The original handed over by a load may share the decoded pixels; it must
+// stay valid after the processor has loaded another photo and gone away.
+TEST(Processor, OriginalOutlivesTheProcessor)
+{
+    QImage original, copy;
+    {
+        Processor processor = makeProcessor();
+        std::promise<QImage> first;
+        processor->loadImageAtURL(photo(), QSizeF(), [&](const QImage& image) { first.set_value(image); });
+        original = first.get_future().get();
+        ASSERT_FALSE(original.isNull());
+        copy = original.copy();
+        const QString other = QDir(vantorel::test::makeTempDir(QStringLiteral("other"))).filePath(QStringLiteral("other.png"));
+        ASSERT_TRUE(writeImage(other, makeScene(64, 64, 3)));
+        std::promise<QImage> second;
+        processor->loadImageAtURL(other, QSizeF(), [&](const QImage& image) { second.set_value(image); });
+        EXPECT_EQ(second.get_future().get().size(), QSize(64, 64));
+    }
+    EXPECT_TRUE(original == copy);
+}
+
 TEST(Processor, ConfigurationFileFallsBackToDefaults)
 {
     const QString dir = vantorel::test::makeTempDir(QStringLiteral("config"));

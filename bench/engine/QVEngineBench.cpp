@@ -1,0 +1,141 @@
+// One engine task per process, so the comparison script can time it and read
+// its peak memory the same way as the reference command-line tools.
+//
+//   vantorel_engine_bench make-fixtures DIR     24-megapixel JPEG and 16-bit TIFF
+//   vantorel_engine_bench header FILE           header-only pixel size
+//   vantorel_engine_bench thumbnail FILE        396 x 264 thumbnail
+//   vantorel_engine_bench preview FILE          2000-pixel load + enhance
+//   vantorel_engine_bench full FILE OUT         full-size load + enhance + save (JPEG or 16-bit TIFF by OUT's suffix)
+#include "vexa/QVCoreInjectorService.h"
+#include "vexa/QVIPEffectsProvider.h"
+#include "vexa/QVImageUtils.h"
+#include "vexa/QVVexaService.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <vips/vips8>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <future>
+
+using vips::VImage;
+
+namespace {
+
+int makeFixtures(const QString& dir)
+{
+    // A photo-like test card: smooth colour gradients, rings and fine noise,
+    // so the JPEG coder and the enhancement have real work.
+    VImage xy = VImage::xyz(6000, 4000);
+    VImage x = xy[0] / 6000.0;
+    VImage y = xy[1] / 4000.0;
+    VImage r = (x * 180 + 40 + ((x * 40).sin() * 20));
+    VImage g = (y * 150 + 50 + (((x + y) * 3000).sin() * 15));
+    VImage b = ((1 - y) * 120 + 60 + (((x - y) * 2000).cos() * 25));
+    VImage noise = VImage::gaussnoise(6000, 4000, VImage::option()->set("sigma", 6.0));
+    VImage rgb = r.bandjoin(g).bandjoin(b) + noise;
+    VImage photo = rgb.cast(VIPS_FORMAT_UCHAR).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    const QByteArray jpeg = (dir + QStringLiteral("/bench-24mp.jpg")).toUtf8();
+    photo.jpegsave(jpeg.constData(), VImage::option()->set("Q", 90));
+    VImage sixteen = (VImage::new_from_file(jpeg.constData()) * 257)
+                         .cast(VIPS_FORMAT_USHORT)
+                         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+    sixteen.tiffsave((dir + QStringLiteral("/bench-24mp-16bit.tif")).toUtf8().constData());
+    return 0;
+}
+
+// The automatic layers with their table defaults: colour temperature, then the
+// one-click enhancement (the same values the no-faces preset ships with).
+void installEnhancement(QVImageProcessorProtocol& processor)
+{
+    const auto& provider = QVIPEffectsProvider::sharedEffectsProvider();
+    QVLayerRef group = processor.createLayer();
+    group->setIdentifier(QStringLiteral("PresetsLayersAdjustmentLayer"));
+    group->addLayers({provider.makeAdjustmentLayerWithIdentifier(QStringLiteral("VEXAColorTemperatureLayer"), processor.initialLayer()),
+                      provider.makeAdjustmentLayerWithIdentifier(QStringLiteral("VEXAAutoEnhanceLayer"), processor.initialLayer())});
+}
+
+QImage loadAndEnhance(const QString& path, const QSizeF& fit, int depth)
+{
+    auto processor = QVCoreInjectorService::makeInstanceByProtocol<QVVantorelImageProcessorProtocol>();
+    installEnhancement(*processor);
+    std::promise<QImage> loaded;
+    processor->loadImageAtURL(path, fit, [&](const QImage& image) { loaded.set_value(image); });
+    if (loaded.get_future().get().isNull())
+        return {};
+    const QSizeF canvas = processor->canvasSize();
+    const QSizeF size = QVImageUtils::convertSize(canvas, fit);
+    std::promise<QImage> rendered;
+    QVIPProcessParams params;
+    params.setRect(QRectF(QPointF(0, 0), canvas));
+    params.setFitSize(size);
+    params.setColorspace(1);
+    params.setDepth(depth);
+    params.setDisableCache(true);
+    processor->setExportMode(fit.isEmpty());
+    processor->processImageWithParams(params, [&](const QImage& image) { rendered.set_value(image); });
+    return rendered.get_future().get();
+}
+
+int save(const QImage& image, const QString& out)
+{
+    if (image.isNull())
+        return 1;
+    const bool sixteen = image.format() == QImage::Format_RGBA64;
+    // Wrap the rows without a copy when they are packed.
+    const int bands = sixteen ? 4 : 3;
+    const size_t rowBytes = static_cast<size_t>(image.width()) * bands * (sixteen ? 2 : 1);
+    if (static_cast<size_t>(image.bytesPerLine()) != rowBytes)
+        return 2;
+    VImage wrapped = VImage::new_from_memory(const_cast<uchar*>(image.constBits()), rowBytes * image.height(), image.width(),
+                                             image.height(), bands, sixteen ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR);
+    const QByteArray file = out.toUtf8();
+    if (sixteen) {
+        wrapped = wrapped.extract_band(0, VImage::option()->set("n", 3))
+                      .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+        wrapped.tiffsave(file.constData());
+    } else {
+        wrapped.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+            .jpegsave(file.constData(), VImage::option()->set("Q", 90));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s make-fixtures DIR | header|thumbnail|preview FILE | full FILE OUT\n", argv[0]);
+        return 2;
+    }
+    QVVexaService::vexaInitWithResourcePath(QString());
+    const QString task = QString::fromUtf8(argv[1]);
+    const QString path = QString::fromUtf8(argv[2]);
+    try {
+        if (task == QLatin1String("make-fixtures"))
+            return makeFixtures(path);
+        if (task == QLatin1String("header")) {
+            const QSizeF size = QVImageUtils::sizeForImageWithPath(path);
+            std::printf("%.0f x %.0f\n", size.width(), size.height());
+            return size.isEmpty() ? 1 : 0;
+        }
+        if (task == QLatin1String("thumbnail"))
+            return QVImageUtils::thumbnailJPEGFromImageAtPath(path, 396).isNull() ? 1 : 0;
+        if (task == QLatin1String("preview"))
+            return loadAndEnhance(path, QSizeF(2000, 2000), 8).isNull() ? 1 : 0;
+        if (task == QLatin1String("full") && argc >= 4) {
+            const QString out = QString::fromUtf8(argv[3]);
+            const bool tiff = QFileInfo(out).suffix().startsWith(QLatin1String("tif"));
+            return save(loadAndEnhance(path, QSizeF(), tiff ? 16 : 8), out);
+        }
+    } catch (const vips::VError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "unknown task %s\n", argv[1]);
+    return 2;
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Times the engine against the libvips command-line tools on the same files.
+
+Each task runs as its own process, several times; the median wall time and the
+peak resident memory (from wait4) are reported, with the ratio to the
+reference tool. Usage: run_engine_bench.py BENCH_BINARY [RUNS]
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(argv):
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit(f"failed: {' '.join(argv)}\n{err}")
+    return elapsed, usage.ru_maxrss * 1024
+
+
+def measure(argv, runs):
+    times, peaks = [], []
+    run(argv)  # warm the page cache
+    for _ in range(runs):
+        t, m = run(argv)
+        times.append(t)
+        peaks.append(m)
+    return statistics.median(times), max(peaks)
+
+
+def main():
+    if len(sys.argv) < 2:
+        raise SystemExit(__doc__)
+    bench = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    with tempfile.TemporaryDirectory(prefix="vantorel-bench-") as work:
+        subprocess.run([bench, "make-fixtures", work], check=True)
+        jpeg = os.path.join(work, "bench-24mp.jpg")
+        tiff = os.path.join(work, "bench-24mp-16bit.tif")
+        out = lambda name: os.path.join(work, name)
+        decoded = 6000 * 4000 * 3
+        rows = [
+            ("header read (JPEG)", [bench, "header", jpeg], ["vipsheader", jpeg]),
+            ("396x264 thumbnail (JPEG)", [bench, "thumbnail", jpeg],
+             ["vips", "thumbnail", jpeg, out("t.jpg"), "396", "--height", "264"]),
+            ("2000 px preview load + enhance (JPEG)", [bench, "preview", jpeg],
+             ["vips", "thumbnail", jpeg, out("p.v"), "2000"]),
+            ("full size load + enhance + JPEG save", [bench, "full", jpeg, out("f.jpg")],
+             ["vips", "copy", jpeg, out("c.jpg") + "[Q=90]"]),
+            ("full size 16-bit TIFF load + enhance + save", [bench, "full", tiff, out("f.tif")],
+             ["vips", "copy", tiff, out("c.tif")]),
+        ]
+        print(f"{'task':46} {'engine s':>9} {'vips s':>8} {'ratio':>6} {'engine MB':>10} {'vips MB':>8}")
+        for name, ours, theirs in rows:
+            t1, m1 = measure(ours, runs)
+            t2, m2 = measure(theirs, runs)
+            print(f"{name:46} {t1:9.3f} {t2:8.3f} {t1 / t2:6.2f} {m1 / 2**20:10.0f} {m2 / 2**20:8.0f}")
+            if name.startswith("full size load"):
+                print(f"{'  peak memory / decoded 8-bit image':46} {m1 / decoded:9.2f}")
+
+
+if __name__ == "__main__":
+    main()
