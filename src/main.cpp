@@ -1,7 +1,106 @@
-#include <QApplication>
+// Entry point of the application: the launch-time set-up that must precede
+// the application object, the single-instance hand-over, then the event loop.
+#include "core/QVAppComponentFactory.h"
+#include "core/QVApp.h"
+#include "core/QVAppDelegate.h"
+#include "core/QVApplication.h"
+#include "core/QVCustomLanguages.h"
+#include "desktop/QVSingleInstance.h"
+#include "desktop/QVTerminationSignals.h"
+#include "foundation/QVBundle.h"
+#include "foundation/QVLog.h"
+#include "foundation/QVPaths.h"
+#include "foundation/QVUserDefaults.h"
+#include "services/QVContainerDirectory.h"
+#include "services/QVSPluginModeManager.h"
+#include "services/QVServiceUtils.h"
+#include "telemetry/network/QVNetworkManager.h"
+#include "vexa/QVVexaProcessorConfigManager.h"
+#include "vexa/QVVexaService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The managers this build has; the rest stay stand-ins.
+class RuntimeComponentFactory : public QVDefaultAppComponentFactory {
+public:
+    std::unique_ptr<QVAppComponent> makeNetworkManager() override
+    {
+        struct Network : QVAppComponent {
+            QVNetworkManager manager;
+            QString componentName() const override { return QStringLiteral("QVNetworkManager"); }
+        };
+        return std::make_unique<Network>();
+    }
+    void loadProcessorConfiguration(const QString& path) override
+    {
+        if (!path.isEmpty() && QVVexaProcessorConfigManager::shared().loadFromFile(path))
+            QVVexaService::applyLimits();
+    }
+};
+
+void prepareLaunch(int argc, char** argv)
+{
+    QVSPluginModeManager::configureWithArguments(argc, argv);
+    // A language list left by an earlier custom-language choice must not outlive it.
+    if (!QVCustomLanguages::shared().anyCustomLanguageIsActive())
+        QVUserDefaults::standard().removeObjectForKey(QVCustomLanguages::kAppleLanguagesKey);
+    const QVBundle* vexa = QVBundle::vexaResourcesBundle();
+    QVVexaService::vexaInitWithResourcePath(vexa ? vexa->resourcePath() : QString());
+    QVConfigureWithContainerIdentifier(QVPaths::appGroupIdentifier(QVServiceUtils::containerIdentifier(),
+                                                                   QVBundle::mainBundle().bundleIdentifier()));
+}
+
+// Files named on the command line, as absolute paths; options are not files.
+QStringList openedFiles(const QStringList& arguments)
+{
+    if (QVSPluginModeManager::sharedManager().isPluginMode())
+        return QVSPluginModeManager::sharedManager().photoCollection();
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QLatin1Char('-')))
+            files << QFileInfo(arguments[i]).absoluteFilePath();
+    return files;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    prepareLaunch(argc, argv);
+    QVApplication app(argc, argv);
+    app.setApplicationName(QVBundle::mainBundle().bundleName());
+    const QStringList files = openedFiles(app.arguments());
+    const bool pluginMode = QVSPluginModeManager::sharedManager().isPluginMode();
+
+    // Plug-in runs are always separate processes; other launches hand over.
+    QVSingleInstance instance(QVBundle::mainBundle().bundleIdentifier());
+    if (!pluginMode) {
+        if (instance.forwardToRunningInstance(QVSingleInstance::acceptablePaths(files))) {
+            QVLogInfo("handed %lld file(s) to the running instance", qlonglong(files.size()));
+            return 0;
+        }
+        instance.listen();
+    }
+
+    QVApp::setSharedFactory(std::make_unique<RuntimeComponentFactory>());
+    QVAppDelegate delegate;
+    QObject::connect(&instance, &QVSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
+        if (paths.isEmpty())
+            delegate.vantorelWindowController()->makeKeyAndOrderFront();
+        else
+            delegate.applicationOpenFiles(paths);
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+    QVTerminationSignals termination([&delegate] { delegate.terminateWithoutConfirmation(); });
+
+    delegate.applicationWillFinishLaunching();
+    if (files.isEmpty())
+        delegate.applicationOpenUntitledFile();
+    else
+        delegate.applicationOpenFiles(files);
+    delegate.applicationDidFinishLaunching();
+    return app.exec();
 }

@@ -405,12 +405,19 @@ bool QVMenuController::sendAction(QVMenuItem* item)
 {
     if (!item || item->actionName().isEmpty())
         return false;
-    QObject* receiver = item->target() ? item->target() : state().defaultResponder.data();
-    if (!receiver || !QVPerformSelector(receiver, item->actionName().constData(), item)) {
-        QVLogDebug("menu action %s was not handled", item->actionName().constData());
-        return false;
-    }
-    return true;
+    const char* action = item->actionName().constData();
+    if (item->target())
+        return QVPerformSelector(item->target(), action, item);
+    // Without a target the action travels the responder chain: the focused
+    // widget and its parents, then the application delegate.
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+        if (widget->metaObject()->indexOfMethod(QByteArray(action) + "()") >= 0
+            || widget->metaObject()->indexOfMethod(QByteArray(action) + "(QObject*)") >= 0)
+            return QVPerformSelector(widget, action, item);
+    if (QObject* responder = state().defaultResponder.data(); responder && QVPerformSelector(responder, action, item))
+        return true;
+    QVLogDebug("menu action %s was not handled", action);
+    return false;
 }
 
 void QVMenuController::setDefaultResponder(QObject* responder) { state().defaultResponder = responder; }
