@@ -27,6 +27,11 @@ public:
     }
 
 protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override
+    {
+        QGraphicsView::drawBackground(painter, rect);
+        m_window->paintBackground(painter);
+    }
     void mousePressEvent(QMouseEvent* event) override
     {
         QGraphicsView::mousePressEvent(event);
@@ -168,8 +173,9 @@ QImage QVWindow::renderToImage(double scale)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_background.isValid())
-        painter.fillRect(image.rect(), m_background);
+    painter.scale(scale, scale);
+    paintBackground(&painter);
+    painter.resetTransform();
     m_scene->render(&painter, QRectF(image.rect()), QRectF(QPointF(0, 0), QSizeF(size())));
     return image;
 }
@@ -215,6 +221,22 @@ void QVWindow::layoutContent()
     m_scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(size())));
     if (m_content)
         m_content->setFrame(QRectF(QPointF(0, 0), QSizeF(size())));
+}
+
+void QVWindow::paintBackground(QPainter* painter)
+{
+    if (!m_background.isValid())
+        return;
+    // The background follows the content view's shape, so rounded corners stay clear.
+    QPainterPath path;
+    if (m_content)
+        path = m_content->mapToScene(m_content->shape());
+    else
+        path.addRect(QRectF(QPointF(0, 0), QSizeF(size())));
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(path, m_background);
+    painter->restore();
 }
 
 void QVWindow::startMoveFrom(const QPoint& globalPos)

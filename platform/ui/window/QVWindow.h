@@ -76,6 +76,7 @@ protected:
 private:
     friend class QVWindowGraphicsView;
     void startMoveFrom(const QPoint& globalPos);
+    void paintBackground(QPainter* painter);
     void layoutContent();
 
     QGraphicsScene* m_scene = nullptr;
