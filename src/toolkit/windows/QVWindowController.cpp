@@ -5,6 +5,7 @@
 #include "foundation/QVLog.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "toolkit/views/QVViewVariants.h"
+#include "toolkit/windows/QVWindowTitleBar.h"
 #include "ui/layout/QVLayoutHelpers.h"
 
 #include <QTimer>
@@ -85,6 +86,7 @@ QVWindow* QVWindowController::window()
             QVLogWarning("window interface \"%s\" did not build a window", qPrintable(m_windowNibName));
         window = new QVWindow;
         window->setContentView(QVMakeView<QVRoundedView>());
+        QVInstallStandardWindowButtons(window);
     }
     m_window = window;
     QObject::connect(window, &QVWindow::willClose, this, [this] { windowWillClose(); });

@@ -103,6 +103,27 @@ TEST(QVWindowController, ModalHideEndsTheRunAndOrdersOut)
     delete controller;
 }
 
+TEST(QVWindowController, WindowWithoutInterfaceGetsWorkingWindowButtons)
+{
+    struct Plain : QVWindowController {
+        QSizeF fixedSize() const override { return QSizeF(200, 120); }
+    };
+    auto* controller = QVMakeWindowController<Plain>(false);
+    EXPECT_TRUE(controller->windowNibName().isEmpty());
+    EXPECT_FALSE(controller->currentVC()); // no content class
+    QVWindow* window = controller->window();
+    window->show();
+    QVLayerView* hit = window->contentView()->hitTest(QPointF(16, 16));
+    auto* close = qobject_cast<QVWindowButton*>(hit);
+    ASSERT_TRUE(close);
+    EXPECT_FALSE(close->activeImage().isNull());
+    window->renderToImage(2.0).save(vantorel::test::binaryDir() + "/renders/QVWindowController-plain.png");
+    close->performClick();
+    pumpEvents();
+    EXPECT_FALSE(window->isVisible());
+    delete controller;
+}
+
 TEST(QVWindowButton, ImageChoiceTable)
 {
     using K = QVWindowButton::ImageKind;
