@@ -166,9 +166,12 @@ OutputEncoder::OutputEncoder(int colorspace, int depth)
     if (m_colorspace == 1) {
         // Indexed by sqrt(linear): fine steps in the shadows where sRGB needs them.
         m_srgbLut.resize(kSrgbLutSize);
+        m_srgbLut8.resize(kSrgbLutSize);
         for (int i = 0; i < kSrgbLutSize; ++i) {
             const float s = static_cast<float>(i) / (kSrgbLutSize - 1);
-            m_srgbLut[i] = static_cast<quint16>(std::lround(std::clamp(linearToSrgb(s * s), 0.0f, 1.0f) * 65535.0f));
+            const float encoded = std::clamp(linearToSrgb(s * s), 0.0f, 1.0f);
+            m_srgbLut[i] = static_cast<quint16>(std::lround(encoded * 65535.0f));
+            m_srgbLut8[i] = static_cast<quint8>(std::lround(encoded * 255.0f));
         }
     }
 }
@@ -190,13 +193,12 @@ void OutputEncoder::encode(const float* src, quint8* dst8, quint16* dst16, int c
         }
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        const float v = std::clamp(src[i], 0.0f, 1.0f);
-        const quint16 e = m_srgbLut[static_cast<int>(std::sqrt(v) * (kSrgbLutSize - 1) + 0.5f)];
-        if (dst16)
-            dst16[i] = e;
-        else
-            dst8[i] = static_cast<quint8>((e * 255u + 32767u) / 65535u);
+    if (dst16) {
+        for (int i = 0; i < n; ++i)
+            dst16[i] = m_srgbLut[static_cast<int>(std::sqrt(std::clamp(src[i], 0.0f, 1.0f)) * (kSrgbLutSize - 1) + 0.5f)];
+    } else {
+        for (int i = 0; i < n; ++i)
+            dst8[i] = m_srgbLut8[static_cast<int>(std::sqrt(std::clamp(src[i], 0.0f, 1.0f)) * (kSrgbLutSize - 1) + 0.5f)];
     }
 }
 

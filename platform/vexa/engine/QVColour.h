@@ -58,6 +58,7 @@ private:
     int m_depth;
     Transform m_transform;           // for Adobe RGB and ProPhoto
     std::vector<quint16> m_srgbLut;  // sRGB encode, indexed by sqrt(linear)
+    std::vector<quint8> m_srgbLut8;  // the same rounded to 8 bits
 };
 
 // sRGB transfer functions, exact.

@@ -2,56 +2,26 @@
 
 #include <algorithm>
 
-float QVFloatMap::sample(float u, float v) const
-{
-    if (isEmpty())
-        return 0.0f;
-    const float x = std::clamp(u * width - 0.5f, 0.0f, static_cast<float>(width - 1));
-    const float y = std::clamp(v * height - 0.5f, 0.0f, static_cast<float>(height - 1));
-    const int x0 = static_cast<int>(x);
-    const int y0 = static_cast<int>(y);
-    const int x1 = std::min(x0 + 1, width - 1);
-    const int y1 = std::min(y0 + 1, height - 1);
-    const float fx = x - x0;
-    const float fy = y - y0;
-    const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
-    const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
-    return top + (bottom - top) * fy;
-}
-
 namespace qvtone {
 
 namespace detail {
 
-const float* encodeTable()
+namespace {
+Tables buildTables()
 {
-    static const std::vector<float> table = [] {
-        std::vector<float> t(kTableSize + 1);
-        for (int i = 0; i <= kTableSize; ++i) {
-            const float s = static_cast<float>(i) / (kTableSize - 1);
-            t[i] = encodeExact(s * s * kLinearRange);
-        }
-        return t;
-    }();
-    return table.data();
+    Tables t;
+    t.decodeTop = encodeExact(kLinearRange);
+    t.decodeStep = (kTableSize - 1) / t.decodeTop;
+    for (int i = 0; i <= kTableSize; ++i) {
+        const float s = static_cast<float>(i) / (kTableSize - 1);
+        t.encode[i] = encodeExact(s * s * kLinearRange);
+        t.decode[i] = decodeExact(t.decodeTop * i / (kTableSize - 1));
+    }
+    return t;
 }
+} // namespace
 
-float decodeTop()
-{
-    static const float top = encodeExact(kLinearRange);
-    return top;
-}
-
-const float* decodeTable()
-{
-    static const std::vector<float> table = [] {
-        std::vector<float> t(kTableSize + 1);
-        for (int i = 0; i <= kTableSize; ++i)
-            t[i] = decodeExact(decodeTop() * i / (kTableSize - 1));
-        return t;
-    }();
-    return table.data();
-}
+const Tables kTables = buildTables();
 
 } // namespace detail
 
@@ -161,26 +131,6 @@ float noiseLevel(const QVFloatMap& lightness)
     for (size_t i = 0; i < diff.values.size(); ++i)
         diff.values[i] = std::fabs(lightness.values[i] - smooth.values[i]);
     return percentiles(diff, {0.5f}, 0.25f)[0] * 1.4826f;
-}
-
-void setLuminance(float* p, float oldY, float newY)
-{
-    if (oldY <= 1e-7f) {
-        p[0] = p[1] = p[2] = std::max(0.0f, newY);
-        return;
-    }
-    const float ratio = newY / oldY;
-    float q[3] = {p[0] * ratio, p[1] * ratio, p[2] * ratio};
-    const float maxChannel = std::max({q[0], q[1], q[2]});
-    if (maxChannel > 1.0f && newY < 1.0f) {
-        // Desaturate just enough that the brightest channel lands on white.
-        const float t = (maxChannel - 1.0f) / (maxChannel - newY);
-        for (float& c : q)
-            c = c + (newY - c) * t;
-    }
-    p[0] = q[0];
-    p[1] = q[1];
-    p[2] = q[2];
 }
 
 } // namespace qvtone

@@ -22,9 +22,13 @@ inline float decodeExact(float l) { return l > 0.0f ? std::pow(l, 2.2f) : 0.0f; 
 namespace detail {
 constexpr int kTableSize = 8192;
 constexpr float kLinearRange = 4.0f;
-const float* encodeTable(); // indexed by sqrt(y / kLinearRange)
-const float* decodeTable(); // indexed by l / encodeExact(kLinearRange)
-float decodeTop();
+struct Tables {
+    float encode[kTableSize + 1]; // indexed by sqrt(y / kLinearRange)
+    float decode[kTableSize + 1]; // indexed by l / decodeTop
+    float decodeTop;              // encodeExact(kLinearRange)
+    float decodeStep;             // (kTableSize - 1) / decodeTop
+};
+extern const Tables kTables;
 } // namespace detail
 
 inline float encode(float y)
@@ -33,10 +37,11 @@ inline float encode(float y)
         return 0.0f;
     if (y >= detail::kLinearRange)
         return encodeExact(y);
-    const float pos = std::sqrt(y / detail::kLinearRange) * (detail::kTableSize - 1);
+    constexpr float kScale = 1.0f / detail::kLinearRange;
+    const float pos = std::sqrt(y * kScale) * (detail::kTableSize - 1);
     const int i = static_cast<int>(pos);
     const float f = pos - i;
-    const float* t = detail::encodeTable();
+    const float* t = detail::kTables.encode;
     return t[i] + (t[i + 1] - t[i]) * f;
 }
 
@@ -44,13 +49,13 @@ inline float decode(float l)
 {
     if (l <= 0.0f)
         return 0.0f;
-    const float top = detail::decodeTop();
+    const float top = detail::kTables.decodeTop;
     if (l >= top)
         return decodeExact(l);
-    const float pos = l / top * (detail::kTableSize - 1);
+    const float pos = l * detail::kTables.decodeStep;
     const int i = static_cast<int>(pos);
     const float f = pos - i;
-    const float* t = detail::decodeTable();
+    const float* t = detail::kTables.decode;
     return t[i] + (t[i + 1] - t[i]) * f;
 }
 
@@ -79,7 +84,7 @@ struct Curve {
     float operator()(float x) const
     {
         const int n = static_cast<int>(table.size()) - 1;
-        float pos = x / range * n;
+        float pos = x * (n / range);
         if (pos <= 0.0f)
             return table.front() + (n > 0 ? (table[1] - table[0]) * pos : 0.0f);
         if (pos >= n)
@@ -92,6 +97,25 @@ struct Curve {
 
 // Scales a pixel so that its luminance becomes newY, keeping hue; channels that
 // would pass white are pulled toward grey rather than clipped one by one.
-void setLuminance(float* p, float oldY, float newY);
+inline void setLuminance(float* p, float oldY, float newY)
+{
+    if (oldY <= 1e-7f) {
+        p[0] = p[1] = p[2] = newY > 0.0f ? newY : 0.0f;
+        return;
+    }
+    const float ratio = newY / oldY;
+    float q0 = p[0] * ratio, q1 = p[1] * ratio, q2 = p[2] * ratio;
+    const float maxChannel = q0 > q1 ? (q0 > q2 ? q0 : q2) : (q1 > q2 ? q1 : q2);
+    if (maxChannel > 1.0f && newY < 1.0f) {
+        // Desaturate just enough that the brightest channel lands on white.
+        const float t = (maxChannel - 1.0f) / (maxChannel - newY);
+        q0 += (newY - q0) * t;
+        q1 += (newY - q1) * t;
+        q2 += (newY - q2) * t;
+    }
+    p[0] = q0;
+    p[1] = q1;
+    p[2] = q2;
+}
 
 } // namespace qvtone
