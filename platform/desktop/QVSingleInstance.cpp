@@ -110,23 +110,22 @@ bool QVSingleInstance::listen()
         QVLogWarning("no private folder for the instance socket; files of later launches cannot be handed over");
         return false;
     }
+    // Listening with access options replaces an existing socket file, so ask
+    // first whether someone answers there; a socket nobody answers is stale.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(m_socketPath);
+        if (probe.waitForConnected(500))
+            return false;
+    }
+    QLocalServer::removeServer(m_socketPath);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->setMaxPendingConnections(8);
     if (!m_server->listen(m_socketPath)) {
-        // A socket left by an instance that is gone answers nobody.
-        QLocalSocket probe;
-        probe.connectToServer(m_socketPath);
-        if (probe.waitForConnected(500)) {
-            m_server.reset();
-            return false;
-        }
-        QLocalServer::removeServer(m_socketPath);
-        if (!m_server->listen(m_socketPath)) {
-            QVLogWarning("cannot listen on %s: %s", qPrintable(m_socketPath), qPrintable(m_server->errorString()));
-            m_server.reset();
-            return false;
-        }
+        QVLogWarning("cannot listen on %s: %s", qPrintable(m_socketPath), qPrintable(m_server->errorString()));
+        m_server.reset();
+        return false;
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, &QVSingleInstance::acceptConnection);
     return true;

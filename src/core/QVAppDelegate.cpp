@@ -162,7 +162,8 @@ void QVAppDelegate::continueAppOpenFiles(const QStringList& paths)
     if (photos.isEmpty())
         return;
 
-    const bool wasOpen = isMainWindowOpened();
+    // Until the open screen is up, photos wait for it behind any batch already waiting.
+    const bool wasOpen = isMainWindowOpened() && m_startWindowIsPresented;
     controller->makeKeyAndOrderFront();
     if (wasOpen) {
         if (QFileDialog* panel = QVVantorelHelpers::currentOpenPanel())

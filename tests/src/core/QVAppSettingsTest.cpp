@@ -4,6 +4,8 @@
 #include "foundation/QVUserDefaults.h"
 #include "FakeProcessor.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -8,6 +8,8 @@
 #include "foundation/QVNotificationCenter.h"
 #include "foundation/QVUserDefaults.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>

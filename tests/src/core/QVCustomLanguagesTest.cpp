@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "foundation/QVUserDefaults.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>

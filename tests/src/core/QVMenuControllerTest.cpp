@@ -6,6 +6,8 @@
 #include "foundation/QVNotificationCenter.h"
 #include "foundation/QVUserDefaults.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QKeySequence>

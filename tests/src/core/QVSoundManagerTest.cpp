@@ -4,6 +4,8 @@
 #include "desktop/QVSoundPlayer.h"
 #include "foundation/QVUserDefaults.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,6 +1,8 @@
 #include "core/QVAlertPresenter.h"
 #include "core/QVVantorelAlerts.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QList>

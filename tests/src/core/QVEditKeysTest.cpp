@@ -1,0 +1,32 @@
+#include "core/QVEditKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EditKeys, OnlyExactModifierSetsGiveEditActions)
+{
+    struct Row {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QByteArray action;
+    };
+    const Row rows[] = {
+        {"cut", Qt::Key_X, Qt::ControlModifier, "cut"},
+        {"copy", Qt::Key_C, Qt::ControlModifier, "copy"},
+        {"paste", Qt::Key_V, Qt::ControlModifier, "paste"},
+        {"undo", Qt::Key_Z, Qt::ControlModifier, "undo"},
+        {"select all", Qt::Key_A, Qt::ControlModifier, "selectAll"},
+        {"redo", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "redo"},
+        {"keypad flag ignored", Qt::Key_C, Qt::ControlModifier | Qt::KeypadModifier, "copy"},
+        {"ctrl+alt+c passes", Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, {}},
+        {"ctrl+shift+c passes", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, {}},
+        {"plain c passes", Qt::Key_C, Qt::NoModifier, {}},
+        {"ctrl+b passes", Qt::Key_B, Qt::ControlModifier, {}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(QVEditActionForKey(row.key, row.modifiers), row.action) << row.name;
+}
+
+} // namespace
