@@ -8,7 +8,11 @@
 //   FAKE_APP_PRESET_OUT  a copy of the preset file when one existed at launch
 //   FAKE_APP_WRITE_PRESET  text the "application" saves as its preset
 //   FAKE_APP_ICC         a profile file attached by the tag-profile mode
+//   FAKE_APP_HOLD        a prefix of two FIFOs: after the log is written, the "application"
+//                        writes a byte to <prefix>.ready and stays until a byte arrives in
+//                        <prefix>.release (or its last writer closes it)
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include <iterator>
 #include <string>
 #include <tiffio.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -185,6 +190,19 @@ int main(int argc, char** argv)
         }
         out << "tiff " << image.width << " " << image.height << " " << image.bits << " " << image.samples << " "
             << image.xres << " " << image.icc.size() << "\n";
+    }
+    if (const std::string hold = env("FAKE_APP_HOLD"); !hold.empty()) {
+        char byte = 'r';
+        if (const int ready = open((hold + ".ready").c_str(), O_WRONLY); ready >= 0) {
+            while (write(ready, &byte, 1) < 0 && errno == EINTR) {
+            }
+            close(ready);
+        }
+        if (const int release = open((hold + ".release").c_str(), O_RDONLY); release >= 0) {
+            while (read(release, &byte, 1) < 0 && errno == EINTR) {
+            }
+            close(release);
+        }
     }
     if (const std::string dump = env("FAKE_APP_DUMP"); !dump.empty())
         writeBytes(dump, image.pixels);

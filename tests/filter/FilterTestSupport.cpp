@@ -14,6 +14,14 @@ namespace filtertest {
 
 namespace {
 
+// The filter's alerts wait for a click; tests that want its windows start a
+// private X server of their own, the others must never reach the user's.
+[[maybe_unused]] const bool s_noDisplay = [] {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    return true;
+}();
+
 std::vector<std::string> lines(const std::string& path)
 {
     std::ifstream in(path);

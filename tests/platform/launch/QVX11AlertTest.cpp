@@ -96,6 +96,7 @@ TEST_F(X11Alert, LongMessagesWrapAndMoveTheButtonDown)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto shown = runAlert("Error", row.message);
+        EndServerIfRunning endAlert(*this, shown);
         const Window window = awaitMappedWindow(display, 20000);
         ASSERT_NE(window, 0u);
         const WindowGeometry geometry = geometryOf(display, window);
@@ -115,10 +116,10 @@ TEST_F(X11Alert, LongMessagesWrapAndMoveTheButtonDown)
 TEST_F(X11Alert, LostDisplayEndsTheAlertNotTheProcess)
 {
     auto shown = runAlert("Error", "The server goes away under this alert.");
+    EndServerIfRunning endAlert(*this, shown);
     ASSERT_NE(awaitMappedWindow(display, 20000), 0u);
     // Only the alert's connection is under test: ours goes before the server.
-    closeDisplay();
-    server->kill();
+    endServer();
     ASSERT_EQ(shown.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the alert outlived its display";
     EXPECT_TRUE(shown.get());
 }

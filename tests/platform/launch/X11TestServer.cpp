@@ -107,6 +107,12 @@ void X11ServerTest::closeDisplay()
     display = nullptr;
 }
 
+void X11ServerTest::endServer()
+{
+    closeDisplay();
+    server->kill();
+}
+
 Window awaitMappedWindow(Display* display, int timeoutMs)
 {
     Window mapped = 0;

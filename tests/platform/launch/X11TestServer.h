@@ -8,6 +8,8 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,17 +40,38 @@ private:
 // A test with its own X server as DISPLAY and a connection (display) that
 // watches top-level windows come and go. Skipped when Xvfb cannot start.
 class X11ServerTest : public ::testing::Test {
+public:
+    // Closes the watching connection and kills the server: every window on it ends.
+    void endServer();
+
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Closes the watching connection, before the server is killed.
-    void closeDisplay();
 
     std::unique_ptr<PrivateXServer> server;
     Display* display = nullptr;
 
 private:
+    void closeDisplay();
     std::optional<std::string> m_savedDisplay;
+};
+
+// Declared after a future of a call that shows a window: when the call is
+// still running at scope exit (a check failed before the window was closed),
+// ends the server so that the future's destructor does not wait for ever.
+template<typename T>
+class EndServerIfRunning {
+public:
+    EndServerIfRunning(X11ServerTest& test, std::future<T>& call) : m_test(test), m_call(call) {}
+    ~EndServerIfRunning()
+    {
+        if (m_call.valid() && m_call.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            m_test.endServer();
+    }
+
+private:
+    X11ServerTest& m_test;
+    std::future<T>& m_call;
 };
 
 // Waits for the next top-level window to be mapped, bounded. The connection
