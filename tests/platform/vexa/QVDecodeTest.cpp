@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exiv2/exiv2.hpp>
+
 #include <future>
 
 using namespace vexatest;
@@ -178,6 +180,37 @@ TEST(Decode, ThumbnailsHaveTheAskedLongerSide)
     EXPECT_EQ(QVImageUtils::thumbnailJPEGFromImageAtPath(landscape, 396).size(), QSize(396, 264));
     EXPECT_EQ(QVImageUtils::thumbnailJPEGFromImageAtPath(portrait, 396).size(), QSize(264, 396));
     EXPECT_TRUE(QVImageUtils::thumbnailJPEGFromImageAtPath(fixturePath(QStringLiteral("missing.jpg")), 396).isNull());
+}
+
+// A photo whose EXIF thumbnail is red while the photo is not: a thumbnail
+// request no larger than the embedded one comes from it; a larger one decodes.
+TEST(Decode, ThumbnailsUseALargeEnoughEmbeddedPreview)
+{
+    const QString photoPath = fixturePath(QStringLiteral("with-exif-thumbnail.jpg"));
+    const QString thumbPath = fixturePath(QStringLiteral("red-thumbnail.jpg"));
+    ASSERT_TRUE(writeImage(photoPath, makeScene(1200, 800)));
+    LinearImage red;
+    red.width = 400;
+    red.height = 267;
+    red.rgb.resize(static_cast<size_t>(red.width) * red.height * 3);
+    for (size_t i = 0; i < red.rgb.size(); i += 3) {
+        red.rgb[i] = 0.8f;
+        red.rgb[i + 1] = red.rgb[i + 2] = 0.02f;
+    }
+    ASSERT_TRUE(writeImage(thumbPath, red));
+    {
+        auto image = Exiv2::ImageFactory::open(photoPath.toStdString());
+        image->readMetadata();
+        Exiv2::ExifThumb thumb(image->exifData());
+        thumb.setJpegThumbnail(thumbPath.toStdString());
+        image->writeMetadata();
+    }
+    const LinearImage embedded = fromQImage(QVImageUtils::thumbnailJPEGFromImageAtPath(photoPath, 396));
+    ASSERT_EQ(embedded.width, 396);
+    EXPECT_GT(embedded.at(200, 130)[0], 10 * embedded.at(200, 130)[1]);
+    const LinearImage decoded = fromQImage(QVImageUtils::thumbnailJPEGFromImageAtPath(photoPath, 600));
+    ASSERT_EQ(decoded.width, 600);
+    EXPECT_LT(decoded.at(300, 50)[0], 2 * decoded.at(300, 50)[1]); // the sky, not the red thumbnail
 }
 
 TEST(Decode, FitSizes)

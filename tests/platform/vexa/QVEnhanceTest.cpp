@@ -104,6 +104,50 @@ TEST(Enhance, WithoutAutoColourTheCastStays)
     EXPECT_GT(castStrength(result), 0.7 * castStrength(warm));
 }
 
+// Vibrance lifts muted colours but spares skin: in a dull photo a skin patch
+// keeps its hue and gains much less saturation than a muted green patch.
+TEST(Enhance, SkinStaysNatural)
+{
+    LinearImage dull = original();
+    auto fill = [&](int x0, int y0, float r, float g, float b) {
+        for (int y = y0; y < y0 + 60; ++y)
+            for (int x = x0; x < x0 + 90; ++x) {
+                float* p = dull.at(x, y);
+                p[0] = r, p[1] = g, p[2] = b;
+            }
+    };
+    // Make the whole photo dull so vibrance has work to do.
+    for (size_t i = 0; i < dull.rgb.size(); i += 3) {
+        const float y = 0.2126f * dull.rgb[i] + 0.7152f * dull.rgb[i + 1] + 0.0722f * dull.rgb[i + 2];
+        for (int c = 0; c < 3; ++c)
+            dull.rgb[i + c] = y + (dull.rgb[i + c] - y) * 0.6f;
+    }
+    // Two patches of the same saturation: skin, and a muted green.
+    fill(60, 40, 0.50f, 0.34f, 0.25f);
+    fill(420, 40, 0.25f, 0.40f, 0.20f);
+    const LinearImage result = enhance(dull, "dull-with-skin");
+    auto hsv = [](const LinearImage& image, int x, int y, double& hue, double& saturation) {
+        double sum[3] = {0, 0, 0};
+        for (int dy = 20; dy < 40; ++dy)
+            for (int dx = 30; dx < 60; ++dx)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += std::pow(image.at(x + dx, y + dy)[c], 1.0 / 2.2);
+        const double r = sum[0], g = sum[1], b = sum[2];
+        const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+        saturation = mx > 0 ? (mx - mn) / mx : 0;
+        hue = mx == mn ? 0 : (mx == r ? 60 * (g - b) / (mx - mn) : mx == g ? 120 + 60 * (b - r) / (mx - mn) : 240 + 60 * (r - g) / (mx - mn));
+    };
+    double skinHue0, skinSat0, skinHue1, skinSat1, greenHue0, greenSat0, greenHue1, greenSat1;
+    hsv(dull, 60, 40, skinHue0, skinSat0);
+    hsv(result, 60, 40, skinHue1, skinSat1);
+    hsv(dull, 420, 40, greenHue0, greenSat0);
+    hsv(result, 420, 40, greenHue1, greenSat1);
+    EXPECT_NEAR(skinHue1, skinHue0, 4.0);
+    EXPECT_LT(skinSat1 / skinSat0, 1.12);
+    EXPECT_GT(greenSat1 / greenSat0 - 1.0, 2.0 * (skinSat1 / skinSat0 - 1.0))
+        << "skin " << skinSat0 << " -> " << skinSat1 << ", green " << greenSat0 << " -> " << greenSat1;
+}
+
 // A flat grey photo with sensor-like noise: the enhancement must not make the
 // noise stronger (the local contrast works above the pixel scale).
 TEST(Enhance, NoiseIsNotAmplified)

@@ -109,3 +109,29 @@ TEST(ZipArchive, NotAZip)
 }
 
 } // namespace
+
+#include "vexa/QVDCPHelper.h"
+
+namespace {
+
+// Names from presets become file names: only the last component is kept.
+TEST(CameraProfiles, CopiesKeepOnlyTheLastNameComponent)
+{
+    const QString dir = vantorel::test::makeTempDir(QStringLiteral("dcp"));
+    const QString profiles = QDir(dir).filePath(QStringLiteral("profiles"));
+    QVDCPHelper::setUserFolder(profiles);
+    const QString source = QDir(dir).filePath(QStringLiteral("camera.dcp"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("profile bytes");
+    file.close();
+
+    EXPECT_EQ(QVDCPHelper::copyDcpAtPath(source, QStringLiteral("../../escape.dcp")), QDir(profiles).filePath(QStringLiteral("escape.dcp")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir).filePath(QStringLiteral("escape.dcp"))));
+    EXPECT_EQ(QVDCPHelper::copyDcpAtPath(source, QString()), QDir(profiles).filePath(QStringLiteral("camera.dcp")));
+    EXPECT_TRUE(QVDCPHelper::copyDcpAtPath(source, QStringLiteral("..")).isEmpty());
+    EXPECT_TRUE(QVDCPHelper::copyDcpAtPath(QDir(dir).filePath(QStringLiteral("absent.dcp")), QStringLiteral("x.dcp")).isEmpty());
+    QVDCPHelper::setUserFolder(QString());
+}
+
+} // namespace
