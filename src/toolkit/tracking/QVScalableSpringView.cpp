@@ -8,6 +8,8 @@ void QVScalableSpringView::initialize()
     QVMouseEventTrackingView::initialize();
     m_clickParams = QVSpringSizeScaleParams::paramsWithScale(0.9, 10, 10);
     m_originalParams = QVSpringSizeScaleParams::paramsWithScale(1.0, 10, 10);
+    if (!m_lastAssignedFrame)
+        m_lastAssignedFrame = frame();
 }
 
 void QVScalableSpringView::setFrame(const QRectF& frame)
@@ -19,7 +21,8 @@ void QVScalableSpringView::setFrame(const QRectF& frame)
 void QVScalableSpringView::onViewFrameChanged()
 {
     QVMouseEventTrackingView::onViewFrameChanged();
-    const QSizeF size = frame().size();
+    // The size the owner or the layout gave, not a spring's step in between.
+    const QSizeF size = m_lastAssignedFrame ? m_lastAssignedFrame->size() : frame().size();
     if (m_clickParams)
         m_clickParams->setOriginalSize(size);
     if (m_originalParams)

@@ -9,7 +9,7 @@
 // the pointer is dragged off, and calls onClickReleased() when the button is
 // released over it. Its press loop replaces the tracking view's: no delegate
 // callbacks, no cursor push. The press records are size-scale records whose
-// originalSize follows the view's frame, so the press resizes the view about
+// originalSize follows the frame layout or the owner gives, so the press resizes the view about
 // the records' anchor (the centre when none). Main thread only.
 class QVScalableSpringView : public QVMouseEventTrackingView {
     Q_OBJECT

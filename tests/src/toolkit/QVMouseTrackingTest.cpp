@@ -253,6 +253,19 @@ TEST_F(ScalableTest, LayoutDoesNotUndoThePressedLook)
         root.layoutSubtreeIfNeeded();
     }
     EXPECT_EQ(placed->frame(), QRectF(105, 77.5, 90, 45));
+    // The looks scale the size layout gave, not the pressed size in between.
+    dragTo(*placed, {10, 10});
+    for (int i = 0; i < 120; ++i) {
+        scoped.clock.advance(1.0 / 60);
+        root.layoutSubtreeIfNeeded();
+    }
+    EXPECT_EQ(placed->frame(), QRectF(100, 75, 100, 50));
+    pressAt(*placed, {150, 100});
+    for (int i = 0; i < 120; ++i) {
+        scoped.clock.advance(1.0 / 60);
+        root.layoutSubtreeIfNeeded();
+    }
+    EXPECT_EQ(placed->frame(), QRectF(105, 77.5, 90, 45));
     // A real change of the solved frame still applies.
     root.setFrame(QRectF(0, 0, 400, 200));
     root.layoutSubtreeIfNeeded();
