@@ -82,7 +82,8 @@ int main(int argc, char** argv)
             QVLogInfo("handed %lld file(s) to the running instance", qlonglong(files.size()));
             return 0;
         }
-        instance.listen();
+        if (instance.listen())
+            QVLogInfo("later launches hand their files to this instance");
     }
 
     QVApp::setSharedFactory(std::make_unique<RuntimeComponentFactory>());

@@ -10,7 +10,9 @@
 
 #include <QDir>
 
+#include <future>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -131,7 +133,20 @@ void QVApp::clean(bool longTerm) { shared().cleanAll(longTerm); }
 
 bool QVApp::cancelImageOperationsAndWaitUntilDone(std::chrono::milliseconds bound)
 {
-    const bool done = imageServices()->cancelImageOperationsAndWaitUntilDone(bound);
+    return shared().cancelImageOperationsAndWait(bound);
+}
+
+bool QVApp::cancelImageOperationsAndWait(std::chrono::milliseconds bound)
+{
+    // The services are asked to respect the bound; the wait here holds it even
+    // when they do not, so quitting never hangs on image work.
+    auto result = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = result->get_future();
+    QVAppImageServices* services = m_managers.imageServices.get();
+    std::thread([services, bound, result] {
+        result->set_value(services->cancelImageOperationsAndWaitUntilDone(bound));
+    }).detach();
+    const bool done = answer.wait_for(bound + kTerminationWaitSlack) == std::future_status::ready && answer.get();
     if (!done)
         QVLogWarning("image work still running after %lld ms; quitting without it", qlonglong(bound.count()));
     return done;

@@ -40,6 +40,8 @@ class QVApp : public QVSourceManagerDelegate {
 public:
     // Quitting waits at most this long for running image work.
     static constexpr std::chrono::milliseconds kTerminationWaitBound{4000};
+    // Time the services get beyond the bound to report back.
+    static constexpr std::chrono::milliseconds kTerminationWaitSlack{250};
 
     // Makes every manager through the factory, in the fixed order.
     explicit QVApp(std::unique_ptr<QVAppComponentFactory> factory);
@@ -104,6 +106,9 @@ public:
     // This instance's forms of the operations above.
     void applyToAllSettingsAtImagePath(const QString& path);
     void cleanAll(bool longTerm);
+    // False when the work had not ended once the bound (plus a little) passed;
+    // the services' wait then goes on without the caller.
+    bool cancelImageOperationsAndWait(std::chrono::milliseconds bound);
 
     void sourceManagerDidUpdateImagePaths(const QStringList& paths, bool cleanCache,
                                           const std::function<void()>& processPathsCallback) override;

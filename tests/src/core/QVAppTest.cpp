@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 // Records every call the facade makes, in order, across all its managers.
@@ -241,6 +244,54 @@ TEST_F(AppTest, DeletingASourcePathCleansCancelsDropsItsProcessorThenPosts)
     app->sourceManagerDidUpdateImagePaths({}, false, {});
     app->sourceManagerDidUpdateImagePaths({}, true, {});
     EXPECT_EQ(journal.calls, (QStringList{"cleanCaches 0"}));
+}
+
+} // namespace
+
+namespace {
+
+// Image services whose wait ignores its bound until the test lets go.
+class StuckServices : public RecordingServices {
+public:
+    using RecordingServices::RecordingServices;
+    bool cancelImageOperationsAndWaitUntilDone(std::chrono::milliseconds) override
+    {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [this] { return release; });
+        return true;
+    }
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+};
+
+class StuckFactory : public RecordingFactory {
+public:
+    using RecordingFactory::RecordingFactory;
+    std::unique_ptr<QVAppImageServices> makeImageServices(QVApp&) override
+    {
+        auto services = std::make_unique<StuckServices>(journal);
+        stuck = services.get();
+        return services;
+    }
+    StuckServices* stuck = nullptr;
+};
+
+TEST(AppTermination, TheWaitForImageWorkEndsAtItsBoundEvenWhenTheWorkDoesNot)
+{
+    static Journal journal;
+    static QVUserDefaults defaults(QDir(vantorel::test::makeTempDir()).filePath("app.ini"));
+    auto factory = std::make_unique<StuckFactory>(journal, defaults);
+    StuckFactory* f = factory.get();
+    // Like the shared facade this one outlives the abandoned wait: never destroyed.
+    QVApp& app = *new QVApp(std::move(factory));
+    EXPECT_FALSE(app.cancelImageOperationsAndWait(std::chrono::milliseconds(50)));
+    {
+        std::lock_guard lock(f->stuck->mutex);
+        f->stuck->release = true;
+    }
+    f->stuck->released.notify_all();
+    EXPECT_TRUE(app.cancelImageOperationsAndWait(std::chrono::milliseconds(5000))) << "work that ends is waited for";
 }
 
 } // namespace
