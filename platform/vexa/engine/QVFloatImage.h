@@ -43,4 +43,7 @@ struct QVFloatMap {
         const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
         return top + (bottom - top) * fy;
     }
+
+    // sample(u0 + i * du, v) for i in [0, count), interpolating the map row once.
+    void sampleRow(float v, float u0, float du, int count, float* out) const;
 };

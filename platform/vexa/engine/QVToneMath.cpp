@@ -2,6 +2,27 @@
 
 #include <algorithm>
 
+void QVFloatMap::sampleRow(float v, float u0, float du, int count, float* out) const
+{
+    if (isEmpty()) {
+        std::fill(out, out + count, 0.0f);
+        return;
+    }
+    const float y = std::clamp(v * height - 0.5f, 0.0f, static_cast<float>(height - 1));
+    const int y0 = static_cast<int>(y);
+    const int y1 = std::min(y0 + 1, height - 1);
+    const float fy = y - y0;
+    std::vector<float> line(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        line[x] = at(x, y0) + (at(x, y1) - at(x, y0)) * fy;
+    for (int i = 0; i < count; ++i) {
+        const float x = std::clamp((u0 + du * i) * width - 0.5f, 0.0f, static_cast<float>(width - 1));
+        const int x0 = static_cast<int>(x);
+        const int x1 = x0 + 1 < width ? x0 + 1 : x0;
+        out[i] = line[x0] + (line[x1] - line[x0]) * (x - x0);
+    }
+}
+
 namespace qvtone {
 
 namespace detail {

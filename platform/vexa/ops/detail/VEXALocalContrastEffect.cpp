@@ -57,13 +57,15 @@ public:
         const auto& state = static_cast<const State&>(base);
         if (state.amount <= 0.0f || state.detail.isEmpty())
             return;
+        std::vector<float> detail(static_cast<size_t>(row.count));
+        state.detail.sampleRow(row.v, row.u0, row.du, row.count, detail.data());
         float* p = row.rgb;
         for (int i = 0; i < row.count; ++i, p += 3) {
             const float y = std::max(0.0f, qvtone::luminance(p));
             const float l = qvtone::encode(y);
             // Fade out toward black and white so the boost cannot clip.
             const float weight = std::clamp(4.0f * l * (1.0f - l), 0.0f, 1.0f);
-            const float d = state.detail.sample(row.u0 + row.du * i, row.v);
+            const float d = detail[i];
             const float l2 = std::max(0.0f, l + state.amount * d * weight);
             qvtone::setLuminance(p, y, qvtone::decode(l2));
         }

@@ -126,12 +126,17 @@ public:
     void apply(const QVOpState& base, QVPixelRow& row) const override
     {
         const auto& state = static_cast<const State&>(base);
+        std::vector<float> blurred;
+        if (state.hasLocal) {
+            blurred.resize(static_cast<size_t>(row.count));
+            state.base.sampleRow(row.v, row.u0, row.du, row.count, blurred.data());
+        }
         float* p = row.rgb;
         for (int i = 0; i < row.count; ++i, p += 3) {
             const float y = std::max(0.0f, qvtone::luminance(p));
             float l = qvtone::encode(y);
             if (state.hasLocal)
-                l += state.local(state.base.sample(row.u0 + row.du * i, row.v));
+                l += state.local(blurred[i]);
             const float y2 = qvtone::decode(std::max(0.0f, state.global(std::max(0.0f, l))));
             qvtone::setLuminance(p, y, y2);
         }
