@@ -8,9 +8,9 @@
 
 QVWindowButtonGroup* QVWindowButtonGroup::groupWithIdentifier(const QString& identifier)
 {
-    static QHash<QString, QVWindowButtonGroup*> registry; // never emptied
+    static auto* registry = new QHash<QString, QVWindowButtonGroup*>; // never emptied
     const QString key = identifier.isEmpty() ? defaultIdentifier() : identifier;
-    QVWindowButtonGroup*& group = registry[key];
+    QVWindowButtonGroup*& group = (*registry)[key];
     if (!group)
         group = new QVWindowButtonGroup(key);
     return group;

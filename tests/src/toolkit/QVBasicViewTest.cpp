@@ -225,7 +225,9 @@ TEST(QVViewVariants, FrameHookAndAutohide)
     autohide->setFrameSize(QSizeF(150, 10));
     autohide->layoutSubtreeIfNeeded();
     EXPECT_FALSE(autohide->isHidden());
-    EXPECT_TRUE(QVMakeView<QVFlippedView>()->isFlipped());
+    QVFlippedView flipped;
+    EXPECT_TRUE(flipped.isFlipped());
+    delete autohide;
 }
 
 TEST(QVViewExtensions, SetViewsEnabledAndRemovalAnswerWhatChanged)
