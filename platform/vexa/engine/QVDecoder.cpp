@@ -414,6 +414,11 @@ QImage embeddedThumbnail(const QString& path, int longSide)
     }
     if (bytes.isEmpty())
         return {};
+    // Embedded previews are JPEG; anything else in their place is not decoded.
+    const char* bufferLoader = vips_foreign_find_load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    vips_error_clear();
+    if (!bufferLoader || QString::fromLatin1(bufferLoader).compare(QLatin1String("VipsForeignLoadJpegBuffer"), Qt::CaseInsensitive) != 0)
+        return {};
     try {
         VImage preview = VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "",
                                                  VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
