@@ -67,18 +67,23 @@ void QVEntitiesCache::removeLocked(const QString& key)
 
 void QVEntitiesCache::evictLocked()
 {
-    // Costs are taken once: an image decoded on another thread meanwhile
-    // must not make the running sum disagree with what is subtracted.
+    quint64 sum = 0;
+    for (const auto& entity : std::as_const(m_entities))
+        sum += entity->cost();
+    if (sum <= m_budget.highWater)
+        return;
+
+    // Costs are taken once more for the walk: an image decoded on another
+    // thread meanwhile must not make the running sum disagree with what is
+    // subtracted.
     QHash<QString, quint64> costs;
     costs.reserve(m_entities.size());
-    quint64 sum = 0;
+    sum = 0;
     for (auto it = m_entities.cbegin(); it != m_entities.cend(); ++it) {
         const quint64 cost = it.value()->cost();
         costs.insert(it.key(), cost);
         sum += cost;
     }
-    if (sum <= m_budget.highWater)
-        return;
 
     std::vector<std::pair<quint64, QString>> order;
     order.reserve(size_t(m_touches.size()));

@@ -74,8 +74,24 @@ void QVEntitiesStorage::loadMapLocked()
         const QVariantList pair = value->toList();
         if (pair.size() != 2 || pair[0].typeId() != QMetaType::LongLong || pair[1].typeId() != QMetaType::LongLong)
             continue;
-        m_map.insert(key, {quint64(pair[0].toLongLong()), quint64(pair[1].toLongLong())});
+        setEntryLocked(key, {quint64(pair[0].toLongLong()), quint64(pair[1].toLongLong())});
     }
+}
+
+void QVEntitiesStorage::setEntryLocked(const QString& key, std::pair<quint64, quint64> range)
+{
+    const auto it = m_map.constFind(key);
+    if (it != m_map.cend())
+        m_liveBytes -= it->second;
+    m_map.insert(key, range);
+    m_liveBytes += range.second;
+}
+
+QHash<QString, std::pair<quint64, quint64>>::iterator QVEntitiesStorage::removeEntryLocked(
+    QHash<QString, std::pair<quint64, quint64>>::iterator it)
+{
+    m_liveBytes -= it->second;
+    return m_map.erase(it);
 }
 
 std::optional<QByteArray> QVEntitiesStorage::readEntityDataForKey(const QString& key)
@@ -119,7 +135,7 @@ bool QVEntitiesStorage::writeEntityData(const QByteArray& data, const QString& k
     file.close();
     if (!flushed || written != data.size() || end <= start || end - start != data.size())
         return false;
-    m_map.insert(key, {quint64(start), quint64(end - start)});
+    setEntryLocked(key, {quint64(start), quint64(end - start)});
     m_mapHasChanges = true;
     compactIfNeededLocked(end);
     return true;
@@ -129,10 +145,7 @@ void QVEntitiesStorage::compactIfNeededLocked(qint64 fileSize)
 {
     if (fileSize <= m_compactionThreshold)
         return;
-    quint64 live = 0;
-    for (const auto& range : std::as_const(m_map))
-        live += range.second;
-    if (live * 2 > quint64(fileSize))
+    if (m_liveBytes * 2 > quint64(fileSize))
         return;
 
     std::vector<std::pair<std::pair<quint64, quint64>, QString>> entries;
@@ -147,6 +160,7 @@ void QVEntitiesStorage::compactIfNeededLocked(qint64 fileSize)
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
         return;
     QHash<QString, std::pair<quint64, quint64>> moved;
+    moved.reserve(m_map.size());
     quint64 position = 0;
     for (const auto& [range, key] : entries) {
         if (!source.seek(qint64(range.first)))
@@ -167,6 +181,7 @@ void QVEntitiesStorage::compactIfNeededLocked(qint64 fileSize)
         return;
     }
     m_map = std::move(moved);
+    m_liveBytes = position;
     m_mapHasChanges = true;
 }
 
@@ -198,6 +213,7 @@ void QVEntitiesStorage::cleanupEntitiesStorage()
     std::lock_guard lock(m_mutex);
     loadMapLocked();
     m_map.clear();
+    m_liveBytes = 0;
     const QString directory = directoryPath();
     if (directory.isEmpty())
         return;
@@ -212,14 +228,16 @@ void QVEntitiesStorage::cleanupEntitiesStorageWithPath(const QString& path)
     std::lock_guard lock(m_mutex);
     loadMapLocked();
     for (auto it = m_map.begin(); it != m_map.end();)
-        it = it.key().startsWith(prefix) ? m_map.erase(it) : std::next(it);
+        it = it.key().startsWith(prefix) ? removeEntryLocked(it) : std::next(it);
 }
 
 void QVEntitiesStorage::cleanupEntitiesStorageForKey(const QString& key)
 {
     std::lock_guard lock(m_mutex);
     loadMapLocked();
-    m_map.remove(key);
+    const auto it = m_map.find(key);
+    if (it != m_map.end())
+        removeEntryLocked(it);
 }
 
 QHash<QString, std::pair<quint64, quint64>> QVEntitiesStorage::storageMap()

@@ -68,7 +68,12 @@ private:
     std::function<QString()> m_directory;
     const qint64 m_compactionThreshold;
     std::mutex m_mutex;
+    void setEntryLocked(const QString& key, std::pair<quint64, quint64> range);
+    QHash<QString, std::pair<quint64, quint64>>::iterator removeEntryLocked(
+        QHash<QString, std::pair<quint64, quint64>>::iterator it);
+
     QHash<QString, std::pair<quint64, quint64>> m_map;
+    quint64 m_liveBytes = 0; // sum of the map's lengths
     bool m_mapLoaded = false;
     bool m_mapHasChanges = false;
 };

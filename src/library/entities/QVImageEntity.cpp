@@ -15,6 +15,21 @@ void QVImageEntity::setCacheObject(const QVariant& object)
     std::lock_guard lock(m_mutex);
     storeCacheObjectLocked(data);
     m_image = image;
+    updateCostLocked();
+}
+
+void QVImageEntity::storeCacheObject(const QVariant& object)
+{
+    std::lock_guard lock(m_mutex);
+    storeCacheObjectLocked(object);
+    updateCostLocked();
+}
+
+void QVImageEntity::updateCostLocked() const
+{
+    const QVariant& object = cacheObjectLocked();
+    const quint64 encoded = object.typeId() == QMetaType::QByteArray ? quint64(object.toByteArray().size()) : 0;
+    m_cost.store(encoded + (m_image.isNull() ? 0 : quint64(m_image.sizeInBytes())));
 }
 
 QList<int> QVImageEntity::cachedClasses() const
@@ -24,10 +39,7 @@ QList<int> QVImageEntity::cachedClasses() const
 
 quint64 QVImageEntity::cost() const
 {
-    std::lock_guard lock(m_mutex);
-    const QVariant object = cacheObjectLocked();
-    const quint64 encoded = object.typeId() == QMetaType::QByteArray ? quint64(object.toByteArray().size()) : 0;
-    return encoded + (m_image.isNull() ? 0 : quint64(m_image.sizeInBytes()));
+    return m_cost.load();
 }
 
 QImage QVImageEntity::image() const
@@ -48,8 +60,10 @@ QImage QVImageEntity::image() const
         return {};
     std::lock_guard lock(m_mutex);
     // Keep it only while the data it came from is still the cache object.
-    if (m_image.isNull() && cacheObjectLocked().toByteArray().constData() == data.constData())
+    if (m_image.isNull() && cacheObjectLocked().toByteArray().constData() == data.constData()) {
         m_image = decoded;
+        updateCostLocked();
+    }
     return decoded;
 }
 
@@ -57,4 +71,5 @@ void QVImageEntity::setImage(const QImage& image)
 {
     std::lock_guard lock(m_mutex);
     m_image = image;
+    updateCostLocked();
 }

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <atomic>
+
 // Tested by the cache manager before it asks an entity for an image.
 class QVImageEntityContainable {
 public:
@@ -29,6 +31,14 @@ public:
     QImage image() const override;
     void setImage(const QImage& image) override;
 
+protected:
+    void storeCacheObject(const QVariant& object) override;
+
 private:
+    void updateCostLocked() const;
+
     mutable QImage m_image;
+    // Kept current under m_mutex so the memory cache can read it cheaply
+    // for every entry at every insertion.
+    mutable std::atomic<quint64> m_cost{0};
 };

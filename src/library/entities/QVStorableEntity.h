@@ -36,7 +36,7 @@ public:
 protected:
     // A fresh, empty entity of the concrete class (initWithPath:).
     virtual std::shared_ptr<QVStorableEntity> makeEmpty() const = 0;
-    void storeCacheObject(const QVariant& object);
+    virtual void storeCacheObject(const QVariant& object);
     // The same two with m_mutex already held.
     void storeCacheObjectLocked(const QVariant& object) { m_cacheObject = object; }
     const QVariant& cacheObjectLocked() const { return m_cacheObject; }

@@ -136,6 +136,7 @@ QByteArray encode(const QImage& source)
     const bool deep = source.depth() == 64;
     const QImage image = source.convertToFormat(deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
     MemoryFile file;
+    file.bytes.reserve(qsizetype(image.sizeInBytes()) + 4096);
     {
         TiffHandle tiff = openMemory(file, "w");
         if (!tiff)
