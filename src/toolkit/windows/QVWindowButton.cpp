@@ -188,6 +188,13 @@ void QVWindowButton::viewDidMoveToWindow()
         updateImage();
 }
 
+QPainterPath QVWindowButton::shape() const
+{
+    QPainterPath path;
+    path.addRect(boundingRect());
+    return path;
+}
+
 void QVWindowButton::updateRollOverImage()
 {
     if (group()->shouldDisplayRollOver() && isEnabled())

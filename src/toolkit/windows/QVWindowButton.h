@@ -80,6 +80,10 @@ public:
     void viewWillMoveToWindow(QVWindow* window) override;
     void viewDidMoveToWindow() override;
 
+    // The mouse counts as over the button 4 points around it, too.
+    QRectF boundingRect() const override { return bounds().adjusted(-4, -4, 4, 4); }
+    QPainterPath shape() const override;
+
     void updateRollOverImage();
     void updateImage();
     void updateActiveImage();

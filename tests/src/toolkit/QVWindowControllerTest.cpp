@@ -201,6 +201,12 @@ TEST(QVWindowButton, GroupRolloverFullScreenAndActions)
     emit window.willExitFullScreen();
     EXPECT_FALSE(close->isHidden());
 
+    // Hovering 3 points outside the button already counts as over it.
+    window.show();
+    const QList<QGraphicsItem*> under = window.scene()->items(close->mapToScene(QPointF(-3, -3)));
+    EXPECT_TRUE(under.contains(close));
+    EXPECT_FALSE(window.scene()->items(close->mapToScene(QPointF(-6, 6))).contains(close));
+
     int actions = 0;
     close->setAction([&](QVAbstractButton*) { ++actions; });
     QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
