@@ -4,6 +4,7 @@
 #include "core/QVAppSettings.h"
 #include "core/QVSoundManager.h"
 #include "core/QVVantorelHelpers.h"
+#include "core/interfaces/QVExportServices.h"
 #include "core/menus/QVMainMenu.h"
 #include "core/menus/QVMenu.h"
 #include "core/menus/QVMenuController.h"
@@ -12,6 +13,7 @@
 #include "desktop/QVURLOpener.h"
 #include "foundation/QVBundle.h"
 #include "foundation/QVDelayedCall.h"
+#include "foundation/QVDispatchOnMainThread.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
 #include "foundation/QVSystemClock.h"
@@ -25,6 +27,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -88,8 +91,22 @@ QVAppDelegate::QVAppDelegate(QVAppDelegateEnvironment environment, QObject* pare
     QVMenuController::setValidator([this](QAction* item) { return validateMenuItem(item); });
 
     m_env.startFacade();
-    m_openViewObserver = QVNotificationCenter::defaultCenter().addObserver(
-        kQVOpenViewDidAppear, {}, this, [this](const QVNotification&) { onStartWindowDidAppear(); });
+    QVNotificationCenter& center = QVNotificationCenter::defaultCenter();
+    m_openViewObserver = center.addObserver(kQVOpenViewDidAppear, {}, this,
+                                            [this](const QVNotification&) { onStartWindowDidAppear(); });
+    // Menus follow the state their rules read, not only when they open, so
+    // that key equivalents are enabled exactly when their items would be.
+    QPointer<QVAppDelegate> self(this);
+    for (const QString& name : {kQVExportStateChangedNotificationName, kQVAppDidDeleteSourceItem,
+                                kQVApplySettingsToAll, kQVAppMenuSettingsDidChange})
+        m_stateObservers.push_back(center.addObserver(name, {}, this, [self](const QVNotification&) {
+            QVDispatchOnMainThread([self] {
+                if (self)
+                    QVMenuController::revalidateAllMenus();
+            });
+        }));
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::focusWindowChanged, this, [] { QVMenuController::revalidateAllMenus(); });
 }
 
 QVAppDelegate::~QVAppDelegate()
@@ -345,7 +362,6 @@ void QVAppDelegate::menuSettingSwitched(QObject* sender)
     item->setCheckable(true);
     item->setChecked(newValue);
     QVNotificationCenter::defaultCenter().post(kQVAppMenuSettingsDidChange);
-    QVMenuController::revalidateAllMenus();
 }
 
 void QVAppDelegate::onHelpMenuItem(QObject* sender)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QVClock;
@@ -113,4 +114,5 @@ private:
     int m_openReplies = 0;
     bool m_terminating = false;
     QVObserverToken m_openViewObserver;
+    std::vector<QVObserverToken> m_stateObservers;
 };

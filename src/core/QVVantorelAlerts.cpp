@@ -3,6 +3,7 @@
 #include "core/QVAlertPresenter.h"
 #include "core/QVSoundManager.h"
 #include "core/QVStringHelpers.h"
+#include "core/QVAppHosts.h"
 
 #include <QList>
 
@@ -139,6 +140,8 @@ void QVVantorelAlerts::showAlertErrorAddStyles()
         std::lock_guard lock(state().mutex);
         email = state().supportEmail;
     }
+    if (email.isEmpty())
+        email = QVAppSetting(QStringLiteral("QVSupportEmail"));
     runOK(tr("Oops. Something went wrong."),
           tr("The style wasn't added to your collection") + QStringLiteral("\n\n")
               + tr("Check if you have the right styles, try again or contact ") + email + QStringLiteral("."));

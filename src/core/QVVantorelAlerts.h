@@ -32,7 +32,8 @@ public:
     // Plays the attention sound before the alerts about unusable files;
     // the sound manager by default.
     static void setAttentionSoundPlayer(std::function<void()> player);
-    // The support address named in the style error; a setting, empty by default.
+    // The support address named in the style error; without one, the
+    // "QVSupportEmail" setting (user defaults, then Info.plist).
     static void setSupportEmail(const QString& email);
 
     static void showAllertNotSupportExtension(const QString& formatName);

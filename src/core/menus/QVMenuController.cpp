@@ -1,6 +1,7 @@
 #include "core/menus/QVMenuController.h"
 
 #include "core/QVApp.h"
+#include "core/QVAppHosts.h"
 #include "core/QVAppManagers.h"
 #include "core/QVCustomLanguages.h"
 #include "core/QVSoundManager.h"
@@ -196,8 +197,8 @@ void QVMenuController::deleteItemWithTag(int tag, QVMenu* menu)
 void QVMenuController::updateExportSubmenu()
 {
     QVMenu* file = fileMenu();
-    QMenu* submenu = file ? file->itemWithTag(QVMenuTag::Export) ? file->itemWithTag(QVMenuTag::Export)->menu() : nullptr
-                          : nullptr;
+    QAction* exportItem = file ? file->itemWithTag(QVMenuTag::Export) : nullptr;
+    QMenu* submenu = exportItem ? exportItem->menu() : nullptr;
     if (!submenu)
         return;
     for (QAction* child : submenu->actions()) {
@@ -361,11 +362,7 @@ bool QVMenuController::validateMenuItem(QAction* item, int pathCount)
 
 QString QVMenuController::webHost()
 {
-    const QString key = QStringLiteral("QVWebHost");
-    QString host = QVUserDefaults::standard().stringForKey(key);
-    if (host.isEmpty())
-        host = QVBundle::mainBundle().objectForInfoDictionaryKey(key).toString();
-    return host.trimmed();
+    return QVAppSetting(QStringLiteral("QVWebHost"));
 }
 
 void QVMenuController::handleHelpMenuActionForItem(QAction* item)

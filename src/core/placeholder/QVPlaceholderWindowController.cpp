@@ -44,6 +44,17 @@ QVPlaceholderWindowController::QVPlaceholderWindowController(QVMenu* mainMenu, Q
     menuButton->setPopupMode(QToolButton::InstantPopup);
     menuButton->setMenu(m_titleBarMenu.get());
     toolbar->addWidget(menuButton);
+    // The title-bar menu's keys work in the window too, unless the menu bar
+    // already answers them (a key with two owners would fire neither).
+    QList<QKeySequence> taken;
+    if (mainMenu)
+        for (QAction* topLevel : mainMenu->actions())
+            if (QMenu* menu = topLevel->menu())
+                for (QAction* item : menu->actions())
+                    taken << item->shortcut();
+    for (QAction* item : m_titleBarMenu->actions())
+        if (!item->shortcut().isEmpty() && !taken.contains(item->shortcut()))
+            m_window->addAction(item);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);

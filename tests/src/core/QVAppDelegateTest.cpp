@@ -2,6 +2,7 @@
 #include "core/QVAppDelegate.h"
 #include "core/QVAppSettings.h"
 #include "core/QVVantorelHelpers.h"
+#include "core/interfaces/QVExportServices.h"
 #include "core/menus/QVMenu.h"
 #include "core/menus/QVMenuController.h"
 #include "core/menus/QVMenuItem.h"
@@ -48,13 +49,19 @@ public:
             delegate->vantorelWindowControllerWillCloseWindow(this);
         return confirmQuit;
     }
-    bool validateMenuItem(QAction*) override { return true; }
+    bool validateMenuItem(QAction* item) override
+    {
+        validated << item;
+        return enableItems;
+    }
 
     QStringList& journal;
     QWidget widget;
     QObject target;
     QVVantorelWindowControllerDelegate* delegate = nullptr;
     bool confirmQuit = true;
+    bool enableItems = true;
+    QList<QAction*> validated;
 };
 
 class AppDelegateTest : public ::testing::Test {
@@ -258,6 +265,23 @@ TEST_F(AppDelegateTest, SwitchingASettingThatIsOffTurnsItOnChecksItAndPostsOnce)
     EXPECT_FALSE(QVApp::faceEnhancerEnabled());
     EXPECT_FALSE(face->isChecked());
     EXPECT_EQ(posted, 2);
+}
+
+TEST_F(AppDelegateTest, MenusAreRevalidatedWhenTheStateTheyReadChanges)
+{
+    delegate->vantorelWindowController();
+    QAction* open = QVMenuController::fileMenu()->actions().value(0);
+    ASSERT_NE(open, nullptr);
+    window->enableItems = false;
+    QVNotificationCenter::defaultCenter().post(kQVExportStateChangedNotificationName, 1);
+    EXPECT_TRUE(window->validated.contains(open));
+    EXPECT_FALSE(open->isEnabled()) << "its key equivalent is off too";
+
+    window->enableItems = true;
+    window->validated.clear();
+    QVNotificationCenter::defaultCenter().post(kQVAppDidDeleteSourceItem, QStringLiteral("/p/1.jpg"));
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_FALSE(window->validated.isEmpty());
 }
 
 } // namespace
