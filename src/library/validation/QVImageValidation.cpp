@@ -37,9 +37,12 @@ QVImageValidation::~QVImageValidation()
     m_queue->cancelAllOperations();
 }
 
-void QVImageValidation::validatePaths(const QStringList& paths, std::weak_ptr<QVGalleryReloading> gallery,
+void QVImageValidation::validatePaths(const QStringList& requested, std::weak_ptr<QVGalleryReloading> gallery,
                                       Completion completion)
 {
+    // A path handed twice in one request is one photo: checked, reported and returned once.
+    QStringList paths = requested;
+    paths.removeDuplicates();
     m_queue->setSuspended(true);
 
     QList<std::shared_ptr<QVImageValidationOperationResult>> results;

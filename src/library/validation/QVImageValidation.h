@@ -48,7 +48,7 @@ public:
     ~QVImageValidation() override;
 
     // Returns at once. The completion is required; it is never called for a
-    // request that is cancelled before it ends.
+    // request that is cancelled before it ends. Repeated paths count once.
     void validatePaths(const QStringList& paths, std::weak_ptr<QVGalleryReloading> gallery, Completion completion);
     // Stops every check, reload and completion not yet started and forgets
     // every result; a reload already waiting finishes when the gallery calls
