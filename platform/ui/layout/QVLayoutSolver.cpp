@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <tuple>
 
 // ---- expressions -------------------------------------------------------------
 
@@ -404,23 +406,8 @@ struct QVLayoutSolver::Impl {
         return third;
     }
 
-    // A snapshot lets a refused constraint leave the solver untouched.
-    struct State {
-        std::map<QVLayoutSolverConstraint, Tag> constraints;
-        std::map<Symbol, Row> rows;
-        std::map<QVLayoutVariable, Symbol> variables;
-        Row objective;
-    };
-    State save() const { return State{constraints, rows, variables, objective}; }
-    void restore(State state)
-    {
-        constraints = std::move(state.constraints);
-        rows = std::move(state.rows);
-        variables = std::move(state.variables);
-        objective = std::move(state.objective);
-        infeasibleRows.clear();
-        artificial.reset();
-    }
+    // Constraints in the order they were added, edit constraints included.
+    std::vector<QVLayoutSolverConstraint> order;
 };
 
 QVLayoutSolver::QVLayoutSolver() : d(std::make_unique<Impl>()) {}
@@ -439,22 +426,20 @@ std::optional<QString> QVLayoutSolver::addConstraint(const QVLayoutSolverConstra
     if (d->constraints.count(constraint))
         return QStringLiteral("duplicate constraint");
 
-    Impl::State saved = d->save();
     Tag tag;
     Row row = d->createRow(constraint, tag);
     Symbol subject = Impl::chooseSubject(row, tag);
 
+    // Only a required equality can be all dummies, and it changed nothing yet.
     if (!subject.valid() && Impl::allDummies(row)) {
-        if (!nearZero(row.constant)) {
-            d->restore(std::move(saved));
+        if (!nearZero(row.constant))
             return QStringLiteral("unsatisfiable constraint");
-        }
         subject = tag.marker;
     }
 
     if (!subject.valid()) {
         if (!d->addWithArtificialVariable(row)) {
-            d->restore(std::move(saved));
+            rebuildFromScratch();
             return QStringLiteral("unsatisfiable constraint");
         }
     } else {
@@ -463,11 +448,35 @@ std::optional<QString> QVLayoutSolver::addConstraint(const QVLayoutSolverConstra
         d->rows[subject] = std::move(row);
     }
     d->constraints.emplace(constraint, tag);
+    d->order.push_back(constraint);
     if (!d->optimize(d->objective)) {
-        d->restore(std::move(saved));
+        d->constraints.erase(constraint);
+        d->order.pop_back();
+        rebuildFromScratch();
         return QStringLiteral("unbounded objective");
     }
     return std::nullopt;
+}
+
+// The rare way back after a refused constraint left the tableau half-changed:
+// a fresh tableau with the constraints and edit values that were accepted.
+void QVLayoutSolver::rebuildFromScratch()
+{
+    const std::vector<QVLayoutSolverConstraint> order = d->order;
+    std::vector<std::tuple<QVLayoutVariable, double, double>> edits;
+    for (const auto& [variable, info] : d->edits)
+        edits.emplace_back(variable, info.constraint.priority(), info.constant);
+    std::set<QVLayoutSolverConstraint> editConstraints;
+    for (const auto& [variable, info] : d->edits)
+        editConstraints.insert(info.constraint);
+    d = std::make_unique<Impl>();
+    for (const QVLayoutSolverConstraint& c : order)
+        if (!editConstraints.count(c))
+            addConstraint(c);
+    for (const auto& [variable, priority, constant] : edits) {
+        addEditVariable(variable, priority);
+        suggestValue(variable, constant);
+    }
 }
 
 std::optional<QString> QVLayoutSolver::removeConstraint(const QVLayoutSolverConstraint& constraint)
@@ -477,6 +486,7 @@ std::optional<QString> QVLayoutSolver::removeConstraint(const QVLayoutSolverCons
         return QStringLiteral("unknown constraint");
     const Tag tag = found->second;
     d->constraints.erase(found);
+    d->order.erase(std::find(d->order.begin(), d->order.end(), constraint));
 
     const double weight = weightForPriority(constraint.priority());
     if (tag.marker.type == SymbolType::Error)

@@ -100,7 +100,7 @@ public:
     QVLayoutSolver(const QVLayoutSolver&) = delete;
     QVLayoutSolver& operator=(const QVLayoutSolver&) = delete;
 
-    // Errors are readable texts; the solver is left as it was before the call.
+    // Errors are readable texts; the solver keeps what it held before the call.
     // A required constraint that conflicts with the others is refused.
     std::optional<QString> addConstraint(const QVLayoutSolverConstraint& constraint);
     std::optional<QString> removeConstraint(const QVLayoutSolverConstraint& constraint);
@@ -125,6 +125,7 @@ public:
     static constexpr double EditPriority = 999.5;
 
 private:
+    void rebuildFromScratch();
     struct Impl;
     std::unique_ptr<Impl> d;
 };
