@@ -3,6 +3,7 @@
 #include "core/QVApp.h"
 #include "core/QVAppSettings.h"
 #include "core/QVSoundManager.h"
+#include "core/QVUpdateChecker.h"
 #include "core/QVVantorelHelpers.h"
 #include "core/interfaces/QVExportServices.h"
 #include "core/menus/QVMainMenu.h"
@@ -69,6 +70,10 @@ QVAppDelegate::QVAppDelegate(QVAppDelegateEnvironment environment, QObject* pare
         e.userStylesDirectoryPath = [] { return QVApp::stylesManager()->userStylesDirectoryPath(); };
     if (!e.startStatistics)
         e.startStatistics = [] { QVStatistics::start(); };
+    if (!e.enableUpdateChecks)
+        e.enableUpdateChecks = [] { QVUpdateChecker::shared().setAutomaticallyChecksForUpdates(true); };
+    if (!e.checkForUpdates)
+        e.checkForUpdates = [] { QVUpdateChecker::shared().checkForUpdates(true); };
     if (!e.showAbout)
         e.showAbout = showDefaultAbout;
     if (!e.cancelImageOperationsAndWait)
