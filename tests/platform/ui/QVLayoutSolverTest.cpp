@@ -102,6 +102,23 @@ TEST(QVLayoutSolver, RefusesConflictingRequiredConstraintAndKeepsState)
     EXPECT_NEAR(y.value(), 40, 1e-6);
 }
 
+TEST(QVLayoutSolver, RefusalThatNeededTheArtificialVariableKeepsEditsAndValues)
+{
+    QVLayoutVariable x, w, e;
+    QVLayoutSolver solver;
+    ASSERT_FALSE(solver.addEditVariable(e, QVLayoutSolver::EditPriority));
+    ASSERT_FALSE(solver.suggestValue(e, 70));
+    ASSERT_FALSE(solver.addConstraint({E(x), R::GreaterThanOrEqual, E(10)}));
+    ASSERT_FALSE(solver.addConstraint({E(w), R::Equal, E(e) - E(x)}));
+    EXPECT_TRUE(solver.addConstraint({E(x), R::LessThanOrEqual, E(5)}).has_value());
+    solver.updateVariables();
+    EXPECT_NEAR(x.value(), 10, 1e-6);
+    EXPECT_NEAR(w.value(), 60, 1e-6);
+    ASSERT_FALSE(solver.suggestValue(e, 100)); // the edit variable survived
+    solver.updateVariables();
+    EXPECT_NEAR(w.value(), 90, 1e-6);
+}
+
 TEST(QVLayoutSolver, RemovingAConstraintHandsOverToTheNextPriority)
 {
     QVLayoutVariable w;
