@@ -21,8 +21,9 @@ void QVDispatchGroup::leave()
         if (--m_count > 0)
             return;
         due.swap(m_notifications);
+        // Under the lock: a waiter may destroy the group as soon as it sees it empty.
+        m_empty.notify_all();
     }
-    m_empty.notify_all();
     for (auto& [executor, fn] : due)
         executor(std::move(fn));
 }

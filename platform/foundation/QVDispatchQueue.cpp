@@ -31,17 +31,19 @@ struct QVDispatchQueue::Impl {
 
     bool isCurrent() const { return tCurrentQueue == this; }
 
-    void push(std::function<void()> fn)
+    // False when the work was dropped.
+    bool push(std::function<void()> fn)
     {
         std::lock_guard lock(mutex);
         // While the queue drains at destruction its own work may still add more.
         if (stopping && !isCurrent()) {
             QVLogWarning("queue \"%s\" is stopping; work dropped", qPrintable(label));
-            return;
+            return false;
         }
         work.push_back(std::move(fn));
         // Signalled under the lock: work that destroys the queue may run as soon as it is released.
         changed.notify_one();
+        return true;
     }
 
     void run()
@@ -79,17 +81,19 @@ QVDispatchQueue::QVDispatchQueue(const QString& label, QVClock* clock) : m_impl(
 
 QVDispatchQueue::~QVDispatchQueue()
 {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->stopping = true;
+    }
+    m_impl->changed.notify_all();
+    // Delayed work not yet due is dropped with the clock; what it held is
+    // released here, outside every lock, and may still talk to this queue.
     std::unique_ptr<QVSystemClock> ownClock;
     {
         std::lock_guard lock(m_impl->clockMutex);
         ownClock = std::move(m_impl->ownClock);
     }
     ownClock.reset();
-    {
-        std::lock_guard lock(m_impl->mutex);
-        m_impl->stopping = true;
-    }
-    m_impl->changed.notify_all();
     if (m_impl->isCurrent())
         m_impl->thread.detach();
     else
@@ -114,7 +118,7 @@ void QVDispatchQueue::sync(const std::function<void()>& fn)
     }
     std::promise<void> done;
     std::future<void> finished = done.get_future();
-    m_impl->push([&fn, &done] {
+    const bool queued = m_impl->push([&fn, &done] {
         try {
             fn();
             done.set_value();
@@ -122,7 +126,9 @@ void QVDispatchQueue::sync(const std::function<void()>& fn)
             done.set_exception(std::current_exception());
         }
     });
-    finished.get();
+    // Dropped work never runs: waiting for it would never end.
+    if (queued)
+        finished.get();
 }
 
 QVCancellable QVDispatchQueue::after(QVClock::Duration delay, std::function<void()> fn)

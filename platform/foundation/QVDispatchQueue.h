@@ -28,7 +28,8 @@ public:
     void async(std::function<void()> fn);
     // Runs fn on the queue and returns when it has run; an exception it throws
     // reaches the caller. Called from the queue's own thread it runs fn at once
-    // instead of waiting for itself.
+    // instead of waiting for itself. Once the queue is being destroyed, work
+    // from other threads is dropped (logged) and sync() returns without running it.
     void sync(const std::function<void()>& fn);
     // Submits fn once delay has passed on the queue's clock.
     QVCancellable after(QVClock::Duration delay, std::function<void()> fn);

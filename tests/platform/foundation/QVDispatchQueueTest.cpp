@@ -227,3 +227,53 @@ TEST(QVDispatchGroup, NotifyRunsOnceWhenTheGroupEmpties)
     EXPECT_EQ(onQueue.load(), 1);
     EXPECT_EQ(onMain, 2);
 }
+
+TEST(QVDispatchGroup, WaiterMayDestroyTheGroupAsSoonAsWaitReturns)
+{
+    // The last leave() must be done with the group before a waiter can see it
+    // empty: a waiter that frees the group at once is the ordinary use.
+    // The sanitizer builds catch a leave() that still touches it.
+    for (int round = 0; round < 2000; ++round) {
+        auto* group = new QVDispatchGroup;
+        group->enter();
+        std::thread leaver([group] { group->leave(); });
+        // Seeing the count reach zero first lands the wait right after the leave.
+        while (group->count() != 0) {
+        }
+        EXPECT_TRUE(group->wait(kBound));
+        delete group;
+        leaver.join();
+    }
+}
+
+TEST(QVDispatchQueue, SyncDuringDestructionReturnsInsteadOfWaitingForever)
+{
+    // Delayed work still pending is released while the queue is destroyed;
+    // what it held may flush through the queue once more. That work can no
+    // longer run, and the sync must say so by returning, not by hanging.
+    struct FlushOnRelease {
+        QVDispatchQueue* queue;
+        std::atomic<bool>* flushReturned;
+        ~FlushOnRelease()
+        {
+            queue->sync([] {});
+            *flushReturned = true;
+        }
+    };
+    std::atomic<bool> flushReturned{false};
+    auto* queue = new QVDispatchQueue("test.flush");
+    queue->after(std::chrono::hours(1),
+                 [held = std::make_shared<FlushOnRelease>(queue, &flushReturned)] { (void)held; });
+    std::promise<void> destroyed;
+    std::thread destroyer([&] {
+        delete queue;
+        destroyed.set_value();
+    });
+    const bool done = destroyed.get_future().wait_for(kBound) == std::future_status::ready;
+    if (!done) {
+        destroyer.detach(); // stuck for good; the failure below reports it
+        FAIL() << "destroying the queue hung in a sync() of its own released work";
+    }
+    destroyer.join();
+    EXPECT_TRUE(flushReturned.load());
+}
