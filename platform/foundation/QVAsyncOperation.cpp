@@ -6,6 +6,27 @@
 #include <exception>
 #include <utility>
 
+namespace {
+
+// Code run after the work must not keep the operation from counting as
+// finished: its waiters and its queue's slot depend on the steps after it.
+// False when fn threw.
+template <typename Fn>
+bool runGuarded(const char* what, Fn&& fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& error) {
+        QVLogError("operation %s threw: %s", what, error.what());
+    } catch (...) {
+        QVLogError("operation %s threw", what);
+    }
+    return false;
+}
+
+} // namespace
+
 QVAsyncOperation::QVAsyncOperation() = default;
 
 QVAsyncOperation::~QVAsyncOperation() = default;
@@ -119,19 +140,8 @@ void QVAsyncOperation::start()
         complete();
         return;
     }
-    try {
-        main();
-    } catch (const std::exception& error) {
-        // Its run is over either way; finishing keeps the queue from stalling.
-        QVLogError("operation threw: %s", error.what());
-        finish();
-        return;
-    } catch (...) {
-        QVLogError("operation threw");
-        finish();
-        return;
-    }
-    if (!isAsynchronous())
+    // A throwing main() ends the run too; finishing keeps the queue from stalling.
+    if (!runGuarded("main", [this] { main(); }) || !isAsynchronous())
         finish();
 }
 
@@ -152,7 +162,7 @@ void QVAsyncOperation::finish()
         queue = m_queue.lock();
     }
     if (completion)
-        completion();
+        runGuarded("completion block", completion);
     for (auto& [id, observer] : observers) {
         bool stillRegistered = false;
         {
@@ -161,7 +171,7 @@ void QVAsyncOperation::finish()
                                           [id = id](const auto& entry) { return entry.first == id; });
         }
         if (stillRegistered)
-            observer(*this);
+            runGuarded("finish observer", [&] { observer(*this); });
     }
     {
         std::lock_guard lock(m_mutex);

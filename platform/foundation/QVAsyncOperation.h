@@ -39,7 +39,9 @@ enum class QVQualityOfService : int {
 //
 // After finishing, on the finishing thread and in this order: the completion
 // block (once), the finish observers, waiters, dependents and the queue. No
-// lock is held while any of them runs.
+// lock is held while any of them runs. An exception thrown by main(), the
+// completion block or an observer is logged and goes no further: the
+// operation still finishes and the steps after it still run.
 //
 // Operations live in std::shared_ptr (queues and dependents keep references).
 class QVAsyncOperation : public std::enable_shared_from_this<QVAsyncOperation> {

@@ -325,6 +325,40 @@ TEST(QVOperationQueue, ThrowingOperationFinishesAndTheQueueGoesOn)
     EXPECT_TRUE(last->isFinished());
 }
 
+TEST(QVOperationQueue, ThrowingCompletionOrObserverStillReleasesTheQueue)
+{
+    // Whatever throws after the work, the operation must still count as
+    // finished for its waiters and give its queue's slot back.
+    struct Case {
+        const char* name;
+        bool completionThrows;
+        bool observerThrows;
+    };
+    for (const Case& c : {Case{"completion", true, false}, Case{"observer", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        QVOperationQueue queue("test.throwlate", 1);
+        auto operation = QVBlockOperation::make([] {});
+        operation->setCompletionBlock([&] {
+            if (c.completionThrows)
+                throw std::runtime_error("completion failed");
+        });
+        std::atomic<int> observersRun{0};
+        operation->addFinishObserver([&](QVAsyncOperation&) {
+            ++observersRun;
+            if (c.observerThrows)
+                throw std::runtime_error("observer failed");
+        });
+        operation->addFinishObserver([&](QVAsyncOperation&) { ++observersRun; });
+        ASSERT_TRUE(queue.addOperation(operation));
+        auto next = queue.addOperationWithBlock([] {});
+        ASSERT_TRUE(next);
+        EXPECT_TRUE(operation->waitUntilFinished(kBound));
+        EXPECT_TRUE(next->waitUntilFinished(kBound)) << "the slot was never given back";
+        EXPECT_TRUE(queue.waitUntilAllOperationsAreFinished(kBound));
+        EXPECT_EQ(observersRun.load(), 2);
+    }
+}
+
 TEST(QVOperationQueue, DestroyingTheQueueFinishesPendingOperationsWithoutRunningThem)
 {
     auto pending = std::make_shared<ManualOperation>();
