@@ -25,33 +25,40 @@ QVCancellable QVManualClock::schedule(Duration delay, std::function<void()> fn)
 
 void QVManualClock::advance(Duration by)
 {
-    std::unique_lock lock(m_mutex);
-    if (m_advancing) {
-        // A call advancing the clock it runs on would reorder time under its caller.
-        QVAssert(!m_advancing);
-        return;
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_advancingThread == self) {
+            // A call advancing the clock it runs on would reorder time under its caller.
+            QVAssert(m_advancingThread != self);
+            return;
+        }
     }
-    m_advancing = true;
+    // Advances from other threads take their turn: each moves time by its own amount.
+    std::lock_guard turn(m_advanceMutex);
+    std::unique_lock lock(m_mutex);
+    m_advancingThread = self;
     const Duration target = m_now + std::max(by, Duration(0));
     while (!m_pending.empty() && m_pending.begin()->first.first <= target) {
         auto first = m_pending.begin();
         m_now = first->first.first;
         Pending due = std::move(first->second);
         m_pending.erase(first);
-        if (due.handle.isCancelled())
-            continue;
         lock.unlock();
         try {
-            due.fn();
+            if (!due.handle.isCancelled())
+                due.fn();
         } catch (...) {
+            due = {};
             lock.lock();
-            m_advancing = false; // the clock stays usable after a failing test callback
+            m_advancingThread = {}; // the clock stays usable after a failing test callback
             throw;
         }
+        due = {}; // released unlocked: what it holds may schedule again
         lock.lock();
     }
     m_now = target;
-    m_advancing = false;
+    m_advancingThread = {};
 }
 
 int QVManualClock::pendingCount() const

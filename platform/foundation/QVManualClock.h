@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 // A clock that moves only when told. Scheduled calls run inside advance(), on
@@ -19,7 +20,9 @@ public:
 
     // Moves time forward by `by`, running every call that falls due on the way,
     // also calls scheduled by those calls when they fall due inside the window;
-    // now() reads each call's due time while it runs.
+    // now() reads each call's due time while it runs. Advances from several
+    // threads run one after the other, each by its own amount; a call that
+    // advances the clock from inside one of its own callbacks is refused (logged).
     void advance(Duration by);
     // Calls not yet run and not cancelled.
     int pendingCount() const;
@@ -30,9 +33,10 @@ private:
         std::function<void()> fn;
     };
 
+    std::mutex m_advanceMutex; // one advance at a time; taken before m_mutex
     mutable std::mutex m_mutex;
     Duration m_now;
     std::uint64_t m_sequence = 0;
-    bool m_advancing = false;
+    std::thread::id m_advancingThread; // inside advance(), else none
     std::map<std::pair<Duration, std::uint64_t>, Pending> m_pending;
 };

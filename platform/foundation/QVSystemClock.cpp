@@ -43,14 +43,16 @@ struct QVSystemClock::Impl {
             }
             Pending next = std::move(pending.begin()->second);
             pending.erase(pending.begin());
-            if (next.handle.isCancelled())
-                continue;
             lock.unlock();
-            // Cancelling or destroying the clock after the hand-over still stops the call.
-            executor([alive = alive, handle = next.handle, fn = std::move(next.fn)] {
-                if (alive->load() && !handle.isCancelled())
-                    fn();
-            });
+            // A dropped call is released outside the lock: what it holds may schedule again.
+            if (!next.handle.isCancelled()) {
+                // Cancelling or destroying the clock after the hand-over still stops the call.
+                executor([alive = alive, handle = next.handle, fn = std::move(next.fn)] {
+                    if (alive->load() && !handle.isCancelled())
+                        fn();
+                });
+            }
+            next = {};
             lock.lock();
         }
     }
@@ -68,14 +70,18 @@ QVSystemClock::QVSystemClock(QVDispatchQueue::Executor executor) : m_impl(std::m
 QVSystemClock::~QVSystemClock()
 {
     m_impl->alive->store(false);
+    decltype(m_impl->pending) dropped;
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->stopping = true;
-        m_impl->pending.clear();
+        dropped.swap(m_impl->pending);
     }
     m_impl->changed.notify_all();
     if (m_impl->thread.joinable())
         m_impl->thread.join();
+    // Released last and unlocked: what the calls hold may still use the clock,
+    // which now refuses new calls.
+    dropped.clear();
 }
 
 QVSystemClock& QVSystemClock::mainThreadClock()

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -19,6 +22,38 @@ using namespace std::chrono_literals;
 namespace {
 
 using Log = std::vector<std::pair<QString, long long>>;
+
+// Bounded, so that a deadlock fails the test instead of hanging it.
+constexpr auto kBound = 10s;
+
+// Runs fn on a thread of its own; false when it has not returned within the
+// bound (the thread is then left stuck, detached).
+bool returnsWithinBound(std::function<void()> fn)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread runner([&fn, &done] {
+        fn();
+        done.set_value();
+    });
+    if (finished.wait_for(kBound) != std::future_status::ready) {
+        runner.detach();
+        return false;
+    }
+    runner.join();
+    return true;
+}
+
+// Schedules on the clock when released, as the state of a debounced call may.
+struct SchedulesWhenReleased {
+    QVClock* clock;
+    std::atomic<bool>* released;
+    ~SchedulesWhenReleased()
+    {
+        clock->schedule(std::chrono::hours(1), [] {});
+        *released = true;
+    }
+};
 
 // Records what ran and the clock's time when it ran.
 auto recorder(Log& log, const QVManualClock& clock, QString what)
@@ -65,6 +100,59 @@ TEST(QVManualClock, CallsScheduledByCallsRunWhenTheyFallDueInsideTheWindow)
     clock.advance(30ms);
     EXPECT_EQ(log, (Log{{"first", 10}, {"immediate", 10}, {"second", 20}, {"inside", 25}}));
     EXPECT_EQ(clock.pendingCount(), 1);
+}
+
+TEST(QVManualClock, AdvancesFromSeveralThreadsAllCount)
+{
+    // Test code may drive one clock from a worker and the main thread at once;
+    // no advance may be lost or refused.
+    QVManualClock clock;
+    std::atomic<int> ran{0};
+    for (int ms = 1; ms <= 400; ++ms)
+        clock.schedule(std::chrono::milliseconds(ms), [&] {
+            ++ran;
+            std::this_thread::yield(); // lets the other thread try while a call runs
+        });
+    auto advanceInSteps = [&] {
+        for (int i = 0; i < 200; ++i)
+            clock.advance(1ms);
+    };
+    std::thread other(advanceInSteps);
+    advanceInSteps();
+    other.join();
+    EXPECT_EQ(clock.now(), 400ms);
+    EXPECT_EQ(ran.load(), 400);
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST(QVManualClock, AdvanceFromInsideItsOwnCallbackIsRefused)
+{
+    QVManualClock clock;
+    clock.schedule(10ms, [&] { clock.advance(100ms); });
+    clock.advance(20ms);
+    EXPECT_EQ(clock.now(), 20ms);
+}
+
+TEST(QVClocks, DroppedCallsAreReleasedOutsideTheClocksLock)
+{
+    std::atomic<bool> released{false};
+    {
+        SCOPED_TRACE("manual clock, cancelled call");
+        QVManualClock clock;
+        clock.schedule(5ms, [held = std::make_shared<SchedulesWhenReleased>(&clock, &released)] {}).cancel();
+        EXPECT_TRUE(returnsWithinBound([&] { clock.advance(10ms); }));
+        EXPECT_TRUE(released.load());
+        EXPECT_EQ(clock.pendingCount(), 1) << "the call made on release is kept";
+    }
+    released = false;
+    {
+        SCOPED_TRACE("system clock, destroyed with a call pending");
+        QVDispatchQueue queue("test.release");
+        auto* clock = new QVSystemClock(queue);
+        clock->schedule(std::chrono::hours(1), [held = std::make_shared<SchedulesWhenReleased>(clock, &released)] {});
+        EXPECT_TRUE(returnsWithinBound([&] { delete clock; }));
+        EXPECT_TRUE(released.load());
+    }
 }
 
 TEST(QVTimer, OneShotFiresOnceAndRepeatingFiresEveryIntervalUntilInvalidated)
