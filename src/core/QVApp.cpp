@@ -3,6 +3,7 @@
 #include "core/QVAppComponentFactory.h"
 #include "core/QVAppSettings.h"
 #include "core/QVVantorelHelpers.h"
+#include "core/interfaces/QVEventTracking.h"
 #include "foundation/QVBundle.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,19 @@ std::unique_ptr<QVAppComponentFactory>& pendingFactory()
 {
     static auto* factory = new std::unique_ptr<QVAppComponentFactory>;
     return *factory;
+}
+
+class SilentTracker : public QVEventTracking {
+public:
+    void trackEvent(unsigned, int) override {}
+    void setAppLaunched(bool) override {}
+    void trackEventImageLoadWithPaths(const QStringList&) override {}
+};
+
+std::atomic<QVEventTracking*>& installedTracker()
+{
+    static std::atomic<QVEventTracking*> tracker{nullptr};
+    return tracker;
 }
 
 const QString kInterimPresetName = QStringLiteral("InterimPreset_4BD6E957-F278-4043-BCB7-A43D506858B9.plist");
@@ -109,6 +124,15 @@ QVAppComponent* QVApp::batchPresetManager() { return shared().m_managers.batchPr
 QVStylesManaging* QVApp::stylesManager() { return shared().m_managers.stylesManager.get(); }
 QVAppImageServices* QVApp::imageServices() { return shared().m_managers.imageServices.get(); }
 QVAppSettings& QVApp::settings() { return *shared().m_managers.settings; }
+
+QVEventTracking& QVApp::eventTracker()
+{
+    static SilentTracker silent;
+    QVEventTracking* tracker = installedTracker().load();
+    return tracker ? *tracker : silent;
+}
+
+void QVApp::setEventTracker(QVEventTracking* tracker) { installedTracker() = tracker; }
 
 bool QVApp::autoLensCorrectionEnabled() { return settings().autoLensCorrectionEnabled(); }
 void QVApp::setAutoLensCorrectionEnabled(bool enabled) { settings().setAutoLensCorrectionEnabled(enabled); }

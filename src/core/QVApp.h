@@ -9,6 +9,7 @@
 #include <memory>
 
 class QVAppComponentFactory;
+class QVEventTracking;
 class QVAppSettings;
 
 // Notifications the facade posts on the default centre.
@@ -76,6 +77,10 @@ public:
     static QVStylesManaging* stylesManager();
     static QVAppImageServices* imageServices();
     static QVAppSettings& settings();
+    // The telemetry subsystem's tracker once it has installed itself; until
+    // then a tracker that records nothing. Any thread.
+    static QVEventTracking& eventTracker();
+    static void setEventTracker(QVEventTracking* tracker);
 
     static bool autoLensCorrectionEnabled();
     static void setAutoLensCorrectionEnabled(bool enabled);

@@ -1,5 +1,6 @@
 #include "core/menus/QVMenuItem.h"
 
+#include "core/QVLocalizationFontFactory.h"
 #include "core/QVStringHelpers.h"
 #include "core/menus/QVMenuController.h"
 
@@ -23,6 +24,7 @@ QVMenuItem::QVMenuItem(const QString& title, const QByteArray& action, const QSt
     , m_action(action)
 {
     setTitle(title);
+    setFont(QVLocalizationFontFactory::localizedSystemFont());
     setKeyEquivalent(keyEquivalent);
     connect(this, &QAction::triggered, this, &QVMenuItem::send);
 }
