@@ -171,6 +171,21 @@ TEST(QVFilesManager, EachInstanceHasItsOwnLockedFolderAndStaleOnesGo)
     EXPECT_TRUE(QFileInfo(a).isDir());
 }
 
+TEST(QVFilesManager, FolderGoesWithItsInstance)
+{
+    const QString support = vantorel::test::makeTempDir("support");
+    QString folder;
+    {
+        QVFilesManager manager(support);
+        folder = manager.instanceDirectoryPath();
+        QVEntitiesStorage storage([&manager] { return manager.instanceDirectoryPath(); });
+        ASSERT_TRUE(storage.writeEntityData("bytes", "k"));
+        ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath("EntitiesStorage.data")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder + ".lock"));
+}
+
 TEST(QVFilesManager, MissingFolderIsMadeAgain)
 {
     QVFilesManager manager(vantorel::test::makeTempDir("support"));
