@@ -97,7 +97,7 @@ QString fileNameForSuite(const QString& suiteName)
 struct Registry {
     std::mutex mutex;
     QString standardDomain = QStringLiteral("com.vntrl3.na");
-    QHash<QString, QVUserDefaults*> suites; // never destroyed
+    QHash<QString, QVUserDefaults*> suites; // by file name; never destroyed
 };
 
 Registry& registry()
@@ -128,15 +128,18 @@ QVUserDefaults& QVUserDefaults::suite(const QString& suiteName)
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    if (QVUserDefaults* existing = r.suites.value(suiteName))
-        return *existing;
     const QString fileName = fileNameForSuite(suiteName);
+    // Names that come to the same file share one instance: two caches of one
+    // file would each miss the other's writes.
+    const QString registryKey = fileName.isEmpty() ? QStringLiteral("memory:") + suiteName : fileName;
+    if (QVUserDefaults* existing = r.suites.value(registryKey))
+        return *existing;
     if (fileName.isEmpty())
         QVLogError("user defaults suite name \"%s\" cannot name a file; its values stay in memory",
                    qPrintable(suiteName));
     auto* defaults =
         new QVUserDefaults(fileName.isEmpty() ? QString() : configFolder() + QLatin1Char('/') + fileName);
-    r.suites.insert(suiteName, defaults);
+    r.suites.insert(registryKey, defaults);
     return *defaults;
 }
 

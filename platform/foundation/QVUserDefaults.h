@@ -22,7 +22,8 @@ public:
     static QVUserDefaults& standard();
     // Changes the domain standard() answers for from now on.
     static void setStandardDomain(const QString& domain);
-    // A named suite in the same folder ("<suiteName>.ini"), one instance per name.
+    // A named suite in the same folder ("<suiteName>.ini", the name's last path
+    // component), one instance per file: names naming the same file share it.
     // A name that cannot be a file name ("", ".", "..") gets an instance that
     // keeps its values in memory only, and an error is logged.
     static QVUserDefaults& suite(const QString& suiteName);

@@ -212,6 +212,8 @@ TEST(QVUserDefaults, SuiteNamesCannotLeaveTheConfigFolder)
         memoryOnly.setInteger(1, QStringLiteral("k"));
         EXPECT_EQ(memoryOnly.integerForKey(QStringLiteral("k")), 1);
     }
+    // Both names come to escape.ini: one instance, so neither misses the other's writes.
+    EXPECT_EQ(&QVUserDefaults::suite(QStringLiteral("../../escape")), &QVUserDefaults::suite(QStringLiteral("escape")));
     QVUserDefaults::suite(QStringLiteral("../../escape")).setBool(true, QStringLiteral("k"));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/escape.ini")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/../../escape.ini")));
