@@ -64,18 +64,21 @@ int runFileMode(const std::vector<std::string>& files)
 {
     const auto bundle = QVLauncher::targetedAppURL();
     QVLauncher launcher;
-    int status = QVLauncherExitSuccess;
+    bool launchedAny = false;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!bundle) {
             launcherLog("Error: Could not launch application: %s for %s", couldNotFindMessage().c_str(), files[i].c_str());
-            status = QVLauncherExitApplicationNotFound;
             continue;
         }
         const bool last = i + 1 == files.size();
-        if (!launcher.launchApplicationAtURL(bundle->executable, fileModeApplicationArguments(files[i]), !last, false))
-            status = QVLauncherExitLaunchFailed;
+        if (launcher.launchApplicationAtURL(bundle->executable, fileModeApplicationArguments(files[i]), !last, false))
+            launchedAny = true;
     }
-    return status;
+    // The caller hears of a failure only when no file reached the application;
+    // the files that failed are in the log.
+    if (launchedAny)
+        return QVLauncherExitSuccess;
+    return bundle ? QVLauncherExitLaunchFailed : QVLauncherExitApplicationNotFound;
 }
 
 int runOptionMode(const std::vector<std::string>& arguments, const QVLauncherOptions& options)

@@ -33,7 +33,8 @@ private:
     pid_t m_application = -1;
 };
 
-// Exit statuses. The launcher tells its caller when nothing was started.
+// Exit statuses. The launcher tells its caller when nothing was started: in
+// file mode a run that started the application for at least one file succeeds.
 enum QVLauncherExitStatus : int {
     QVLauncherExitSuccess = 0,
     QVLauncherExitApplicationNotFound = 1,

@@ -229,6 +229,8 @@ TEST_F(LauncherTest, MissingOrBrokenApplicationIsReportedAndStartsNothing)
     const std::string broken = dir + "/broken-app";
     writeTextFile(broken, "not a program", 0755);
     const std::string missing = dir + "/not-installed";
+    const std::string selfRemoving = dir + "/self-removing-app";
+    writeTextFile(selfRemoving, "#!/bin/sh\nrm -f \"$0\"\n", 0755);
 
     struct Row {
         const char* name;
@@ -248,6 +250,8 @@ TEST_F(LauncherTest, MissingOrBrokenApplicationIsReportedAndStartsNothing)
         {"start fails", broken, {"-QVWait"}, 2, false, 1},
         {"start fails, silent", broken, {"-QVExportPresets"}, 2, false, 1},
         {"start fails for every file", broken, {files[0], files[1]}, 2, false, 2},
+        // Gone after its first start: the second file fails, the run still counts.
+        {"start fails for a later file", selfRemoving, {files[0], files[1]}, 0, false, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
