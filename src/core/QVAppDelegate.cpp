@@ -181,8 +181,13 @@ void QVAppDelegate::continueAppOpenFiles(const QStringList& paths)
         (isStylePackage(path) ? styles : photos).append(path);
     if (!styles.isEmpty())
         m_env.addNewStyles(styles);
-    if (photos.isEmpty())
+    if (photos.isEmpty()) {
+        // Launched with style packages only: without a menu bar of its own the
+        // application needs its window, or it would run on unseen.
+        if (!isMainWindowOpened())
+            showOpenWindow();
         return;
+    }
 
     // Until the open screen is up, photos wait for it behind any batch already waiting.
     const bool wasOpen = isMainWindowOpened() && m_startWindowIsPresented;

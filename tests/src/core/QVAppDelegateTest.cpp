@@ -195,6 +195,17 @@ TEST_F(AppDelegateTest, StylePackagesAndPhotosOpenedTogetherEachTakeTheirRoad)
     }
 }
 
+TEST_F(AppDelegateTest, LaunchingWithStylePackagesOnlyStillShowsTheWindow)
+{
+    takeJournal();
+    open({"/s/a.vstyle"});
+    clock.advance(250ms);
+    EXPECT_EQ(takeJournal(), (QStringList{"styles /s/a.vstyle", "showWindow"}));
+    open({"/s/b.vstyle"});
+    clock.advance(250ms);
+    EXPECT_EQ(takeJournal(), (QStringList{"styles /s/b.vstyle"})) << "an open window is not brought forward";
+}
+
 TEST_F(AppDelegateTest, AnOpenPanelOnScreenIsCancelledBeforeTheDrop)
 {
     delegate->vantorelWindowController()->showWindow();
