@@ -22,7 +22,8 @@ public:
     void leave();
 
     // fn runs on the main thread (queued) once the group is empty; at once
-    // (still queued) when it is empty now.
+    // (still queued) when it is empty now. Without an application object it is
+    // dropped, as QVDispatchAsyncMain() drops it.
     void notify(std::function<void()> fn);
     // fn is submitted to the queue once the group is empty.
     void notify(const QVDispatchQueue& queue, std::function<void()> fn);

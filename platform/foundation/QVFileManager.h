@@ -13,7 +13,7 @@
 // libraries are folders that users see as one file. Symbolic links to folders
 // are reported but not entered, so links cannot make the walk loop. Entries
 // that cannot be read are skipped and the walk goes on. Entries of one folder
-// come in name order.
+// come in name order. Stateless: any thread, the block runs on the caller's.
 using QVFilePathBlock = std::function<void(const QString& path, bool& stop)>;
 
 QStringList QVPackageExtensions();

@@ -13,7 +13,7 @@
 //
 // An object held in a QVariant as QSharedPointer<QVMutableDeepCopyingProtocol>
 // is copied through its own mutableDeepCopy(); every other value is copied as
-// a value.
+// a value. Any thread, for a source no other thread writes meanwhile.
 class QVMutableDeepCopyingProtocol {
 public:
     virtual ~QVMutableDeepCopyingProtocol() = default;

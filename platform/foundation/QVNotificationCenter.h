@@ -22,7 +22,9 @@ class QObject;
 //
 // Ending a registration (QVObserverToken) guarantees the callback is not called
 // afterwards: when a delivery of it is running on another thread, reset() waits
-// for that delivery to return. Any thread may add, post and reset.
+// for that delivery to return. Any thread may add, post and reset. The centre
+// keeps the callback, and what it captures, until its registration ends and
+// any delivery still running returns.
 class QVNotificationCenter {
 public:
     using Callback = std::function<void(const QVNotification&)>;

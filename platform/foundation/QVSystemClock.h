@@ -7,7 +7,9 @@
 
 // Real time. A timer thread of the clock's own waits for the due calls and
 // hands each to the clock's target: the main thread through the Qt event loop,
-// or a dispatch queue. Destroying the clock drops the calls not yet run.
+// or a dispatch queue. Destroying the clock drops the calls not yet run, also
+// those handed over but not yet started; after it returns none starts.
+// schedule() and now() may be called from any thread.
 class QVSystemClock : public QVClock {
 public:
     // Fires on the main thread.

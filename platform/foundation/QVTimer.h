@@ -8,7 +8,9 @@
 // A timer on a QVClock, started at construction: fires once after the
 // interval, or every interval until invalidated. It fires where the clock
 // delivers its calls; the clock must outlive the timer. Destroying the timer
-// invalidates it. May be invalidated from inside its own callback.
+// invalidates it. May be invalidated from inside its own callback. All methods
+// may be called from any thread; the timer keeps fn (and what it captures)
+// until it is destroyed.
 class QVTimer {
 public:
     QVTimer(QVClock& clock, QVClock::Duration interval, bool repeats, std::function<void()> fn);

@@ -30,6 +30,10 @@ enum class QVPluginOwner { None = -1, Lightroom = 0, Photoshop = 1, Elements = 2
 //
 // The raw argv must be read before the QApplication exists, which removes the
 // options it knows ("-reverse", "-style" ...) from the list it keeps.
+//
+// Immutable after construction except for the outcome, which is atomic: any
+// thread may read it. sharedManager() and configureWithArguments() are
+// thread-safe; the shared manager is never destroyed.
 class QVSPluginModeManager {
 public:
     enum class Outcome { Running, Applied, Cancelled };

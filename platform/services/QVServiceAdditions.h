@@ -39,4 +39,5 @@ const QVBundle& QVAppBundle();
 // Sends an action to a target: invokes the target's slot or invokable method
 // named action, with the sender when the method takes one QObject* argument,
 // else without arguments. False when the target is gone or has no such method.
+// Call it on the target's thread: the method runs at once, on the caller's.
 bool QVPerformSelector(QObject* target, const char* action, QObject* sender);
