@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QStringList kAccepted{"tif", "tiff", "jpg", "dng"};
@@ -17,7 +19,16 @@ struct Fixture {
     QString upper = make("PHOTO.DNG");
     QString text = make("notes.txt");
     QString folder = dir + "/Folder.tiff";
-    Fixture() { QDir().mkpath(folder); }
+    QString fifo = dir + "/pipe.tiff";
+    QString link = dir + "/link.tiff";
+    QString danglingLink = dir + "/dangling.tiff";
+    Fixture()
+    {
+        QDir().mkpath(folder);
+        ::mkfifo(fifo.toLocal8Bit().constData(), 0600); // writing the result there would block
+        QFile::link(tiff, link);
+        QFile::link(dir + "/gone.tif", danglingLink);
+    }
 
     QString make(const QString& name) const
     {
@@ -74,6 +85,10 @@ TEST(QVSPluginModeManager, ParsesTheCommandLinesOfTheFilterAndTheLauncher)
         {"missing file", {f.dir + "/gone.tiff", "-QVLightroomPluginOwner", "-QVPluginMode"}, {false}},
         {"directory", {f.folder, "-QVLightroomPluginOwner", "-QVPluginMode"}, {false}},
         {"wrong extension", {f.text, "-QVLightroomPluginOwner", "-QVPluginMode"}, {false}},
+        {"named pipe", {f.fifo, "-QVLightroomPluginOwner", "-QVPluginMode"}, {false}},
+        {"dangling link", {f.danglingLink, "-QVLightroomPluginOwner", "-QVPluginMode"}, {false}},
+        {"link to an accepted file", {f.link, "-QVLightroomPluginOwner", "-QVPluginMode"},
+         {true, {f.link}, "", "", false, QVPluginOwner::Lightroom}},
         {"one good and one refused file", {f.tiff, f.folder, "-QVLightroomPluginOwner", "-QVPluginMode"}, {false}},
         {"missing -QVPluginMode", {f.tiff, "-QVPresetPath", preset, "-QVPhotoshopPluginOwner"}, {false}},
         {"ordinary start with a photo", {f.tiff}, {false}},
