@@ -184,7 +184,8 @@ void QVMenuController::deleteItemWithTag(int tag, QVMenu* menu)
     QAction* item = menu->itemWithTag(tag);
     if (!item)
         return;
-    if (QMenu* submenu = item->menu()) {
+    QMenu* submenu = item->menu();
+    if (submenu) {
         for (QAction* child : submenu->actions()) {
             if (auto* menuItem = qobject_cast<QVMenuItem*>(child))
                 menuItem->setRepresentedObject(QVariant());
@@ -192,6 +193,8 @@ void QVMenuController::deleteItemWithTag(int tag, QVMenu* menu)
         }
     }
     menu->removeItem(item);
+    if (submenu && submenu->parent() == menu)
+        submenu->deleteLater();
 }
 
 void QVMenuController::updateExportSubmenu()
