@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qvlaunch {
@@ -26,21 +27,29 @@ int openPidfd(pid_t pid)
 
 } // namespace
 
-int waitForProcessAttending(pid_t pid, int fd, const std::function<bool()>& onReadable)
+int waitForProcessAttending(pid_t pid, int fd, const std::function<bool()>& serve)
 {
     if (pid <= 0)
         return -1;
+    // A pidfd would also wait for a process that is not our child, for ever.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return -1;
+    if (info.si_pid == pid)
+        return waitForProcess(pid);  // already ended
     const int pidfd = openPidfd(pid);
     int status = -1;
     while (fd >= 0) {
         if (pidfd < 0 && processHasEnded(pid, &status))
             return status;
-        pollfd fds[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
-        const int ready = ::poll(fds, pidfd >= 0 ? 2 : 1, pidfd >= 0 ? -1 : kFallbackCheckMs);
-        if (ready < 0 && errno != EINTR)
+        // Served before every wait, not only on readiness: Xlib may already
+        // hold events it read along with a reply, and those never make fd
+        // readable again.
+        if (!serve())
             break;
-        if (ready > 0 && fds[0].revents != 0 && !onReadable())
-            fd = -1;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
+        if (::poll(fds, pidfd >= 0 ? 2 : 1, pidfd >= 0 ? -1 : kFallbackCheckMs) < 0 && errno != EINTR)
+            break;
         if (pidfd >= 0 && fds[1].revents != 0)
             break;
     }

@@ -175,14 +175,13 @@ Session::Session(Display* display) : m_display(display) {}
 
 Session::~Session()
 {
-    if (!m_broken) {
-        for (XFontStruct* font : m_fonts)
-            XFreeFont(m_display, font);
-        for (GC gc : m_gcs)
-            XFreeGC(m_display, gc);
-        for (Window window : m_windows)
-            XDestroyWindow(m_display, window);
-    }
+    // On a broken connection these only free our side: nothing is sent.
+    for (XFontStruct* font : m_fonts)
+        XFreeFont(m_display, font);
+    for (GC gc : m_gcs)
+        XFreeGC(m_display, gc);
+    for (Window window : m_windows)
+        XDestroyWindow(m_display, window);
     XCloseDisplay(m_display);
     unregisterSession(this);
 }
