@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <mutex>
+
 bool isRAW(const QString& path)
 {
     return QVImageUtils::isRawImage(path);
@@ -25,12 +27,30 @@ QString groupForKey(const std::string& key)
     return QString();
 }
 
+void xmpLock(void* data, bool lock)
+{
+    auto* mutex = static_cast<std::mutex*>(data);
+    if (lock)
+        mutex->lock();
+    else
+        mutex->unlock();
+}
+
+// The XMP toolkit inside the metadata library is not thread-safe unless it
+// is given a lock before its first use.
+void initialiseMetadataLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Exiv2::XmpParser::initialize(xmpLock, new std::mutex); });
+}
+
 } // namespace
 
 std::optional<QVariantMap> imageProperties(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
+    initialiseMetadataLibrary();
     QVariantMap properties;
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path.toStdString());
