@@ -117,17 +117,17 @@ public:
 
     void processImageRect(const QRectF& rect, const QSizeF& fit, ImageCompletion completion) override
     {
-        m_log.add(QStringLiteral("processRect %1 %2 groups %3").arg(sizeText(rect.size()), sizeText(fit), groups()));
-        render(fit.isEmpty() ? rect.size() : fit, std::move(completion));
+        render(fit.isEmpty() ? rect.size() : fit, std::move(completion),
+               QStringLiteral("processRect %1 %2 groups %3").arg(sizeText(rect.size()), sizeText(fit), groups()));
     }
     void processImageWithParams(const QVIPProcessParams& p, ImageCompletion completion) override
     {
-        m_log.add(QStringLiteral("processParams %1 %2 colour %3 depth %4 nocache %5")
-                      .arg(sizeText(p.rect().size()), sizeText(p.fitSize()))
-                      .arg(p.colorspace())
-                      .arg(p.depth())
-                      .arg(p.disableCache()));
-        render(p.fitSize(), std::move(completion));
+        render(p.fitSize(), std::move(completion),
+               QStringLiteral("processParams %1 %2 colour %3 depth %4 nocache %5")
+                   .arg(sizeText(p.rect().size()), sizeText(p.fitSize()))
+                   .arg(p.colorspace())
+                   .arg(p.depth())
+                   .arg(p.disableCache()));
     }
     void cancelProcessingQueue() override { m_log.add("cancelProcessingQueue"); }
     void cancelImageProcessingOperations() override { m_log.add("cancelImageProcessingOperations"); }
@@ -173,14 +173,20 @@ public:
     }
 
 private:
-    void render(const QSizeF& size, ImageCompletion completion)
+    // A held render is parked before its call is logged, so a test that
+    // saw the call can always release it.
+    void render(const QSizeF& size, ImageCompletion completion, const QString& call)
     {
         if (holdRenders) {
-            std::lock_guard lock(m_mutex);
-            m_held = std::move(completion);
-            m_heldSize = size;
+            {
+                std::lock_guard lock(m_mutex);
+                m_held = std::move(completion);
+                m_heldSize = size;
+            }
+            m_log.add(call);
             return;
         }
+        m_log.add(call);
         completion(image(size, Qt::red));
     }
 
