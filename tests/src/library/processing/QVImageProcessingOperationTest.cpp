@@ -342,3 +342,46 @@ TEST(ProcessingWithTheEngine, ThumbnailAndBatchExport)
     // The enhancement changes the photo, and keeps it a photo.
     EXPECT_NE(ops[0]->processedImage().pixel(200, 130), ops[0]->originalImage().pixel(200, 130));
 }
+
+// A second preview of the same photo renders from the kept engine processor
+// and the cached original, without a new processor or a second decode.
+TEST(ProcessingWithTheEngine, SecondPreviewReusesTheKeptProcessor)
+{
+    const QString photo = vantorel::test::makeTempDir() + "/preview.png";
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(QColor(70, 110, 160));
+    ASSERT_TRUE(image.save(photo));
+
+    CallLog log;
+    FakeCache cache(log);
+    FakeStore store;
+    std::atomic<int> made{0};
+    auto context = std::make_shared<QVImageProcessingContext>();
+    context->cache = &cache;
+    context->previewProcessors = &store;
+    context->makeProcessor = [&made] {
+        ++made;
+        return QVImageTaskOperation::makeEngineProcessor();
+    };
+    const QVEffectsPresetManager presets("Presets", "AdditionalPresets", vantorel::test::resourcesDir());
+    QVOperationQueue queue(QStringLiteral("test.engine.preview"), 1);
+
+    std::vector<std::shared_ptr<QVImageProcessingOperation>> ops;
+    for (const bool withStyle : {false, true}) {
+        auto params = QVImageTaskParams::imageTaskParamsWithImagePath(photo, 1, 4);
+        params->setEffectsPresetsWithoutFaces(presets.effectsPresetsForImagePath(
+            photo, false, {}, withStyle ? preset("STYLE", "Style", "VEXAColorTemperatureLayer") : nullptr));
+        ops.push_back(std::make_shared<QVImageProcessingOperation>(params, context));
+        queue.addOperation(ops.back());
+    }
+    for (const auto& op : ops)
+        ASSERT_TRUE(op->waitUntilFinished(30s));
+
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_EQ(log.calls(), QStringList({"cache kind 2 640x480"})) << "the second run loaded again";
+    for (const auto& op : ops)
+        EXPECT_EQ(op->processedImage().size(), QSize(640, 480));
+    const auto kept = store.imageProcessorForPath(photo);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(QVPresetHelpers::layerWithIdentifier("StyleLayersAdjustmentLayer", *kept)->name(), QStringLiteral("STYLE"));
+}
