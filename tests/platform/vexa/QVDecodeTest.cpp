@@ -16,6 +16,8 @@
 
 #include <future>
 
+#include <vips/vips8>
+
 using namespace vexatest;
 
 namespace {
@@ -211,6 +213,35 @@ TEST(Decode, ThumbnailsUseALargeEnoughEmbeddedPreview)
     const LinearImage decoded = fromQImage(QVImageUtils::thumbnailJPEGFromImageAtPath(photoPath, 600));
     ASSERT_EQ(decoded.width, 600);
     EXPECT_LT(decoded.at(300, 50)[0], 2 * decoded.at(300, 50)[1]); // the sky, not the red thumbnail
+}
+
+// Grey, grey with alpha, RGB with alpha and CMYK files come out as RGB of the
+// same brightness (CMYK through libvips' built-in CMYK profile).
+TEST(Decode, OtherChannelLayouts)
+{
+    const LinearImage scene = makeScene(120, 80);
+    const QString source = fixturePath(QStringLiteral("layouts-source.png"));
+    ASSERT_TRUE(writeImage(source, scene));
+    const double lightness = meanLightness(fromQImage(load(source, QSizeF()).image));
+    vips::VImage rgb = vips::VImage::new_from_file(source.toUtf8().constData());
+    struct Row {
+        const char* name;
+        vips::VImage image;
+        double tolerance;
+    } rows[] = {
+        {"grey.jpg", rgb.colourspace(VIPS_INTERPRETATION_B_W), 0.03},
+        {"grey-alpha.png", rgb.colourspace(VIPS_INTERPRETATION_B_W).bandjoin_const({255}), 0.03},
+        {"rgb-alpha.png", rgb.bandjoin_const({255}), 0.01},
+        {"cmyk.jpg", rgb.icc_export(vips::VImage::option()->set("output_profile", "cmyk")), 0.08},
+    };
+    for (Row& row : rows) {
+        const QString path = fixturePath(QString::fromLatin1(row.name));
+        row.image.write_to_file(path.toUtf8().constData());
+        const LoadResult result = load(path, QSizeF());
+        ASSERT_FALSE(result.image.isNull()) << row.name;
+        EXPECT_EQ(result.image.size(), QSize(120, 80)) << row.name;
+        EXPECT_NEAR(meanLightness(fromQImage(result.image)), lightness, row.tolerance) << row.name;
+    }
 }
 
 TEST(Decode, FitSizes)
