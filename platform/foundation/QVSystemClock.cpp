@@ -77,8 +77,14 @@ QVSystemClock::~QVSystemClock()
         dropped.swap(m_impl->pending);
     }
     m_impl->changed.notify_all();
-    if (m_impl->thread.joinable())
-        m_impl->thread.join();
+    // A call run inline by the executor may destroy the clock from its own
+    // thread; that thread holds the state and ends once the call returns.
+    if (m_impl->thread.joinable()) {
+        if (m_impl->thread.get_id() == std::this_thread::get_id())
+            m_impl->thread.detach();
+        else
+            m_impl->thread.join();
+    }
     // Released last and unlocked: what the calls hold may still use the clock,
     // which now refuses new calls.
     dropped.clear();
@@ -107,7 +113,7 @@ QVCancellable QVSystemClock::schedule(Duration delay, std::function<void()> fn)
             return handle;
         m_impl->pending.emplace(std::make_pair(due, m_impl->sequence++), Impl::Pending{handle, std::move(fn)});
         if (!m_impl->thread.joinable())
-            m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+            m_impl->thread = std::thread([impl = m_impl] { impl->run(); });
     }
     m_impl->changed.notify_all();
     return handle;

@@ -288,3 +288,16 @@ TEST(QVSystemClock, DestroyingTheClockDropsPendingCalls)
     }
     EXPECT_FALSE(ran);
 }
+
+TEST(QVSystemClock, ACallMayDestroyItsClockOnTheClocksOwnThread)
+{
+    // An executor that runs calls where they are handed over runs them on the
+    // clock's timer thread, which then cannot wait for itself.
+    std::promise<void> destroyed;
+    auto* clock = new QVSystemClock(QVDispatchQueue::Executor([](std::function<void()> fn) { fn(); }));
+    clock->schedule(0ms, [&] {
+        delete clock;
+        destroyed.set_value();
+    });
+    EXPECT_EQ(destroyed.get_future().wait_for(kBound), std::future_status::ready);
+}
