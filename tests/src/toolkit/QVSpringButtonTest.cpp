@@ -186,6 +186,12 @@ TEST(TitledButton, FontsAndIconPlacement)
     EXPECT_NEAR(icon.right(), title.left(), 1e-6) << "right against the title's leading side";
     EXPECT_NEAR(icon.center().y(), 20, 1e-6);
     EXPECT_EQ(button->leftPin()->constant(), 10);
+    button->setFontColor(Qt::white);
+    button->setBackgroundColor(QColor(59, 59, 59));
+    QImage glyph(16, 16, QImage::Format_ARGB32);
+    glyph.fill(QColor(29, 181, 101));
+    button->setIconImage(glyph, QSizeF(16, 16));
+    renderForReview(root, "titled_button_with_icon");
     EXPECT_TRUE(button->description().contains("title: OPEN"));
     QVFontFactory::setTestFont(std::nullopt);
 }
