@@ -2,8 +2,11 @@
 #include "ToolkitTestSupport.h"
 #include "toolkit/buttons/QVSpringButton.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/window/QVWindow.h"
 
 #include <QCoreApplication>
+#include <QGraphicsView>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,53 @@ TEST(RoundedSpringButton, FactoryMakesAPill)
     EXPECT_DOUBLE_EQ(button->clickParams()->scale(), 1.0);
     EXPECT_DOUBLE_EQ(button->initialParams()->scale(), 1.0);
     EXPECT_EQ(button->initialParams()->speed(), 15);
+}
+
+} // namespace
+
+
+namespace {
+
+// The whole road of real mouse events: view → scene → button, grab included.
+TEST(SpringButtonInAWindow, RealMouseEventsClickOnce)
+{
+    QVScopedManualClock scoped;
+    QVWindow window;
+    window.setContentSize(QSizeF(300, 200));
+    auto* content = new QVLayerView;
+    content->setFrame(QRectF(0, 0, 300, 200));
+    window.setContentView(content);
+    auto* button = QVMakeView<QVRoundedSpringButton>();
+    content->addSubview(button);
+    button->setFrame(QRectF(100, 80, 100, 40));
+    button->setHoverEnabled(false);
+    button->clickParams()->setScale(0.9);
+    ActionTarget target;
+    button->setTarget(&target);
+    button->setAction("buttonClicked");
+    window.show();
+    content->layoutSubtreeIfNeeded();
+
+    QWidget* viewport = window.graphicsView()->viewport();
+    const QPoint at = window.graphicsView()->mapFromScene(button->mapToScene(QPointF(50, 20)));
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(button->isPressInProgress());
+    for (int i = 0; i < 120; ++i)
+        scoped.clock.advance(1.0 / 60);
+    content->layoutSubtreeIfNeeded();
+    EXPECT_EQ(button->frame().size(), QSizeF(90, 36));
+    send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    for (int i = 0; i < 120; ++i)
+        scoped.clock.advance(1.0 / 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(target.senders, (QList<QObject*>{button}));
+    EXPECT_FALSE(button->isPressInProgress());
+    window.close();
 }
 
 } // namespace
