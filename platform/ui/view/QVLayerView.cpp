@@ -7,6 +7,7 @@
 #include "ui/view/QVRoundedRectPath.h"
 #include "ui/window/QVWindow.h"
 
+#include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -72,6 +73,21 @@ QVLayerView::~QVLayerView()
 {
     if (m_tickObserver)
         QVAnimationClock::current().removeTickObserver(m_tickObserver);
+    // Animations cut short by the view's end still tell their delegates, once
+    // the view is gone, so that group animations (fades) can finish.
+    if (!QCoreApplication::instance())
+        return;
+    for (const auto& r : m_animations) {
+        if (r->done)
+            continue;
+        std::shared_ptr<QVBasicAnimation> a = r->animation;
+        QTimer::singleShot(0, QCoreApplication::instance(), [a] {
+            if (auto d = a->delegate())
+                d->animationDidStop(*a, false);
+            if (a->stopHandler())
+                a->stopHandler()(false);
+        });
+    }
 }
 
 // ---- hierarchy ----------------------------------------------------------------

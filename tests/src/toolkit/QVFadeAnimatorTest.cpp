@@ -3,6 +3,8 @@
 #include "toolkit/views/QVView.h"
 #include "ui/animation/QVAnimationClock.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +100,21 @@ TEST_F(QVFadeTest, SecondShowRunsOnAfterTheFirstCleansUpOnlyItsOwn)
     EXPECT_EQ(second, 1);
     EXPECT_FALSE(QVFadeAnimatorOf(a));
     EXPECT_EQ(a->animationKeys(), QStringList{"other"});
+}
+
+TEST_F(QVFadeTest, AViewDeletedMidFadeStillLetsTheFadeFinish)
+{
+    int completions = 0;
+    auto fade = QVFadeAnimator::make({a, b}, {});
+    fade->animateWithDuration(1.0, [&](bool) { ++completions; });
+    advance(0.5);
+    delete b;
+    b = nullptr;
+    QCoreApplication::processEvents();
+    advance(0.5);
+    EXPECT_EQ(completions, 1);
+    EXPECT_DOUBLE_EQ(a->alphaValue(), 1);
+    EXPECT_FALSE(fade->isAnimating());
 }
 
 TEST_F(QVFadeTest, CancelKeepsMidStateAndDropsTheCompletion)
