@@ -114,37 +114,19 @@ void QVLoadingAnimationView::onLinesTimer()
     update();
 }
 
-void QVLoadingAnimationView::setDotsCount(quint64 count)
+template <class T>
+void QVLoadingAnimationView::storeAndRebuild(T& field, const T& value)
 {
-    if (count == m_dotsCount)
+    if (value == field)
         return;
-    m_dotsCount = count;
+    field = value;
     createDots();
 }
 
-void QVLoadingAnimationView::setDotsRadius(double radius)
-{
-    if (radius == m_dotsRadius)
-        return;
-    m_dotsRadius = radius;
-    createDots();
-}
-
-void QVLoadingAnimationView::setDotsAlpha(double alpha)
-{
-    if (alpha == m_dotsAlpha)
-        return;
-    m_dotsAlpha = alpha;
-    createDots();
-}
-
-void QVLoadingAnimationView::setDotsColor(std::optional<QColor> color)
-{
-    if (color == m_dotsColor)
-        return;
-    m_dotsColor = color;
-    createDots();
-}
+void QVLoadingAnimationView::setDotsCount(quint64 count) { storeAndRebuild(m_dotsCount, count); }
+void QVLoadingAnimationView::setDotsRadius(double radius) { storeAndRebuild(m_dotsRadius, radius); }
+void QVLoadingAnimationView::setDotsAlpha(double alpha) { storeAndRebuild(m_dotsAlpha, alpha); }
+void QVLoadingAnimationView::setDotsColor(std::optional<QColor> color) { storeAndRebuild(m_dotsColor, color); }
 
 QColor QVLoadingAnimationView::color() const
 {

@@ -80,6 +80,9 @@ protected:
     void drawContents(QPainter* painter) override;
 
 private:
+    // Dot properties rebuild every dot when they change.
+    template <class T>
+    void storeAndRebuild(T& field, const T& value);
     void createAutoAnimationDot();
     void destroyAutoAnimationDot();
     QPointF randomPointInView() const;
