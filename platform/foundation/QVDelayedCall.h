@@ -9,8 +9,9 @@
 
 // One pending call on a clock that can be cancelled or replaced, as debouncing
 // needs: schedule() again before it ran and only the newer call runs.
-// Destroying the helper cancels the call. Thread-safe; the call may reschedule
-// or cancel its own helper.
+// Destroying the helper cancels the call; a call already running on another
+// thread completes. Thread-safe; the call may reschedule or cancel its own
+// helper. The clock must outlive the helper.
 class QVDelayedCall {
 public:
     explicit QVDelayedCall(QVClock& clock) : m_clock(clock) {}

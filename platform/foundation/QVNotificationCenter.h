@@ -43,7 +43,10 @@ public:
     [[nodiscard]] QVObserverToken addObserver(const QString& name, const QVariant& objectFilter,
                                               Callback callback);
     // As above, and delivery stops for good once context is destroyed, so an
-    // observer owned by a UI object never runs on a dead one.
+    // observer owned by a UI object never runs on a dead one. A delivery from
+    // another thread that is already running when the context's destruction
+    // begins is waited for, and may meet the object half destroyed: such
+    // callbacks should only hop to the context's thread.
     [[nodiscard]] QVObserverToken addObserver(const QString& name, const QVariant& objectFilter,
                                               QObject* context, Callback callback);
 

@@ -277,3 +277,22 @@ TEST(QVDispatchQueue, SyncDuringDestructionReturnsInsteadOfWaitingForever)
     destroyer.join();
     EXPECT_TRUE(flushReturned.load());
 }
+
+TEST(QVDispatchGroup, NotifyForAQueueGoneMeanwhileIsDropped)
+{
+    // The group keeps only a weak hold on the queue: leaving after the queue
+    // is gone must neither run the block nor touch the dead queue.
+    QVDispatchGroup group;
+    std::atomic<bool> ran{false};
+    QVDispatchQueue::Executor submit;
+    {
+        QVDispatchQueue queue("test.gone");
+        submit = queue.executor();
+        group.enter();
+        group.notify(queue, [&] { ran = true; });
+    }
+    group.leave();
+    submit([&] { ran = true; });
+    EXPECT_FALSE(ran.load());
+    EXPECT_EQ(group.count(), 0);
+}
