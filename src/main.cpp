@@ -74,6 +74,13 @@ int main(int argc, char** argv)
     app.setApplicationName(QVBundle::mainBundle().bundleName());
     const QStringList files = openedFiles(app.arguments());
     const bool pluginMode = QVSPluginModeManager::sharedManager().isPluginMode();
+    // Installed before anything can announce the process; the signal is
+    // handled inside the event loop, by when the delegate exists.
+    QVAppDelegate* delegateForSignals = nullptr;
+    QVTerminationSignals termination([&delegateForSignals] {
+        if (delegateForSignals)
+            delegateForSignals->terminateWithoutConfirmation();
+    });
 
     // Plug-in runs are always separate processes; other launches hand over.
     QVSingleInstance instance(QVBundle::mainBundle().bundleIdentifier());
@@ -95,7 +102,7 @@ int main(int argc, char** argv)
             delegate.applicationOpenFiles(paths);
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
-    QVTerminationSignals termination([&delegate] { delegate.terminateWithoutConfirmation(); });
+    delegateForSignals = &delegate;
 
     delegate.applicationWillFinishLaunching();
     if (files.isEmpty())

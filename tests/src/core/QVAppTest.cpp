@@ -284,7 +284,8 @@ TEST(AppTermination, TheWaitForImageWorkEndsAtItsBoundEvenWhenTheWorkDoesNot)
     auto factory = std::make_unique<StuckFactory>(journal, defaults);
     StuckFactory* f = factory.get();
     // Like the shared facade this one outlives the abandoned wait: never destroyed.
-    QVApp& app = *new QVApp(std::move(factory));
+    static QVApp* const kept = new QVApp(std::move(factory));
+    QVApp& app = *kept;
     EXPECT_FALSE(app.cancelImageOperationsAndWait(std::chrono::milliseconds(50)));
     {
         std::lock_guard lock(f->stuck->mutex);
