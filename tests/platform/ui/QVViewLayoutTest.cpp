@@ -1,6 +1,8 @@
 #include "ui/layout/QVLayoutHelpers.h"
 #include "ui/view/QVLayerView.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +119,26 @@ TEST(QVViewLayout, RemovalFromSuperviewDropsConstraintsThatNameTheView)
     t.a->removeAllConstraints();
     EXPECT_TRUE(t.a->constraints().isEmpty());
     delete t.a;
+}
+
+TEST(QVViewLayout, ConstraintChangesLayOutOnTheNextEventLoopPass)
+{
+    struct Counting : QVLayerView {
+        int layouts = 0;
+        void layout() override { ++layouts; }
+    };
+    QVLayerView root;
+    root.setFrame(QRectF(0, 0, 100, 100));
+    auto* child = new Counting;
+    root.addSubview(child);
+    QVPinEdgesToSuperview(child, QMarginsF(5, 5, 5, 5));
+    EXPECT_EQ(child->frame(), QRectF());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child->frame(), QRectF(5, 5, 90, 90));
+    const int passes = child->layouts;
+    EXPECT_GE(passes, 1);
+    QCoreApplication::processEvents(); // nothing pending: no further pass
+    EXPECT_EQ(child->layouts, passes);
 }
 
 TEST(QVViewLayout, IntrinsicSizeHugsAndResists)

@@ -7,6 +7,7 @@
 #include "ui/window/QVWindow.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,38 @@ TEST(QVView, WindowDragAnswerTable)
     EXPECT_FALSE(window.isMovable());
     content->setMouseDownCanMoveWindow(true);
     EXPECT_TRUE(window.isMovable());
+}
+
+TEST(QVView, PressOnTheBackgroundDragsTheWindowOnlyWhereViewsAllowIt)
+{
+    QVWindow window;
+    window.setContentSize(QSizeF(200, 100));
+    QVView* content = QVMakeView<QVView>();
+    window.setContentView(content);
+    QVView* fixed = QVMakeView<QVView>(QRectF(100, 0, 100, 100));
+    content->addSubview(fixed);
+    fixed->setMouseDownCanMoveWindow(false);
+    window.setMovable(true); // the content view's answer is left alone
+    window.move(300, 300);
+
+    auto drag = [&](QPointF from, QPointF by) {
+        QWidget* viewport = window.graphicsView()->viewport();
+        const QPointF global = viewport->mapToGlobal(from);
+        QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &press);
+        QMouseEvent move(QEvent::MouseMove, from + by, global + by, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, from + by, global + by, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+    };
+    drag(QPointF(150, 50), QPointF(30, 40)); // on the view that says no
+    EXPECT_EQ(window.pos(), QPoint(300, 300));
+    drag(QPointF(50, 50), QPointF(30, 40)); // on the background
+    EXPECT_EQ(window.pos(), QPoint(330, 340));
+    window.setMovable(false);
+    drag(QPointF(50, 50), QPointF(30, 40));
+    EXPECT_EQ(window.pos(), QPoint(330, 340));
 }
 
 TEST(QVView, PillRadiusFollowsHeightUntilARadiusIsSet)
