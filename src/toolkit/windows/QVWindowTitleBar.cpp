@@ -3,8 +3,7 @@
 #include "toolkit/windows/QVWindowButton.h"
 #include "ui/window/QVWindow.h"
 
-namespace {
-QVWindowButton* makeButton(const QString& kind, const QString& group, const QPointF& origin)
+QVWindowButton* QVMakeWindowButton(const QString& kind, const QString& group)
 {
     auto* b = new QVWindowButton(QSizeF(12, 12), group);
     b->setActiveImageName("window_" + kind + "_active");
@@ -13,6 +12,13 @@ QVWindowButton* makeButton(const QString& kind, const QString& group, const QPoi
     b->setRolloverImageName("window_" + kind + "_rollover");
     b->setPressedImageName("window_" + kind + "_pressed");
     b->commonInit();
+    return b;
+}
+
+namespace {
+QVWindowButton* makeButton(const QString& kind, const QString& group, const QPointF& origin)
+{
+    QVWindowButton* b = QVMakeWindowButton(kind, group);
     b->setFrameOrigin(origin);
     b->setZPosition(100);
     return b;

@@ -5,6 +5,7 @@
 #include "toolkit/views/QVViewVariants.h"
 #include "toolkit/windows/QVWindowButton.h"
 #include "toolkit/windows/QVWindowController.h"
+#include "toolkit/windows/QVWindowTitleBar.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -139,26 +140,14 @@ TEST(QVWindowButton, ImageChoiceTable)
             << c.rollover << c.enabled << c.key;
 }
 
-QVWindowButton* makeButton(const QString& kind, const QString& group)
-{
-    auto* b = new QVWindowButton(QSizeF(12, 12), group);
-    b->setActiveImageName("window_" + kind + "_active");
-    b->setActiveNotKeyWindowImageName("window_" + kind + "_notkey");
-    b->setInactiveImageName("window_" + kind + "_inactive");
-    b->setRolloverImageName("window_" + kind + "_rollover");
-    b->setPressedImageName("window_" + kind + "_pressed");
-    b->commonInit();
-    return b;
-}
-
 TEST(QVWindowButton, GroupRolloverFullScreenAndActions)
 {
     QVWindow window;
     window.setContentSize(QSizeF(120, 40));
     auto* bar = new QVLayerView;
     window.setContentView(bar);
-    QVWindowButton* close = makeButton("close", "test.titlebar");
-    QVWindowButton* minimise = makeButton("minimize", "test.titlebar");
+    QVWindowButton* close = QVMakeWindowButton("close", "test.titlebar");
+    QVWindowButton* minimise = QVMakeWindowButton("minimize", "test.titlebar");
     EXPECT_FALSE(close->activeImage().isNull());
     EXPECT_FALSE(close->pressedImage().isNull());
     bar->addSubview(close);
