@@ -1,6 +1,7 @@
 #include "core/QVApplication.h"
 
 #include "core/QVEditKeys.h"
+#include "core/QVResponder.h"
 #include "services/QVServiceAdditions.h"
 
 #include <QKeyEvent>
@@ -11,14 +12,20 @@ QVApplication::QVApplication(int& argc, char** argv)
 {
 }
 
+bool QVApplication::dispatchEditKey(QObject* receiver, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !receiver || !receiver->isWidgetType())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QByteArray action = QVEditActionForKey(key->key(), key->modifiers());
+    QWidget* focus = QApplication::focusWidget();
+    return focus && receiver == focus && QVRespondsToAction(focus, action)
+        && QVPerformSelector(focus, action.constData(), nullptr);
+}
+
 bool QVApplication::notify(QObject* receiver, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && receiver->isWidgetType()) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QByteArray action = QVEditActionForKey(key->key(), key->modifiers());
-        QWidget* focus = focusWidget();
-        if (!action.isEmpty() && focus && receiver == focus && QVPerformSelector(focus, action.constData(), nullptr))
-            return true;
-    }
+    if (dispatchEditKey(receiver, event))
+        return true;
     return QApplication::notify(receiver, event);
 }

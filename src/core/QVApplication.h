@@ -9,4 +9,8 @@ class QVApplication : public QApplication {
 public:
     QVApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The edit-key part of notify: true when the focused widget took the
+    // key's edit action, so the event is consumed.
+    static bool dispatchEditKey(QObject* receiver, QEvent* event);
 };

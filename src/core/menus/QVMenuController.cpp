@@ -2,6 +2,7 @@
 
 #include "core/QVApp.h"
 #include "core/QVAppHosts.h"
+#include "core/QVResponder.h"
 #include "core/QVAppManagers.h"
 #include "core/QVCustomLanguages.h"
 #include "core/QVSoundManager.h"
@@ -411,8 +412,7 @@ bool QVMenuController::sendAction(QVMenuItem* item)
     // Without a target the action travels the responder chain: the focused
     // widget and its parents, then the application delegate.
     for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
-        if (widget->metaObject()->indexOfMethod(QByteArray(action) + "()") >= 0
-            || widget->metaObject()->indexOfMethod(QByteArray(action) + "(QObject*)") >= 0)
+        if (QVRespondsToAction(widget, item->actionName()))
             return QVPerformSelector(widget, action, item);
     if (QObject* responder = state().defaultResponder.data(); responder && QVPerformSelector(responder, action, item))
         return true;

@@ -1,6 +1,11 @@
+#include "core/QVApplication.h"
 #include "core/QVEditKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -27,6 +32,31 @@ TEST(EditKeys, OnlyExactModifierSetsGiveEditActions)
     };
     for (const Row& row : rows)
         EXPECT_EQ(QVEditActionForKey(row.key, row.modifiers), row.action) << row.name;
+}
+
+TEST(EditKeys, TheFocusedWidgetTakesTheActionOrTheKeyPassesOn)
+{
+    QLineEdit edit(QStringLiteral("some text"));
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &edit);
+
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    EXPECT_TRUE(QVApplication::dispatchEditKey(&edit, &selectAll));
+    EXPECT_EQ(edit.selectedText(), "some text");
+
+    QKeyEvent altCopy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(QVApplication::dispatchEditKey(&edit, &altCopy));
+
+    QLabel label(QStringLiteral("no copy here"));
+    label.setFocusPolicy(Qt::StrongFocus);
+    label.show();
+    QApplication::setActiveWindow(&label);
+    label.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &label);
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QVApplication::dispatchEditKey(&label, &copy)) << "nothing able to copy: the key passes on";
 }
 
 } // namespace
