@@ -209,15 +209,15 @@ void QVNetworkManager::performRequest(const QNetworkRequest& request, const QByt
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             std::optional<QVError> error;
             QVariant result;
-            if (status.isValid()) {
-                const int code = status.toInt();
-                // Any 2xx is an accepted request, not only 200.
-                if (code < 200 || code > 299)
-                    error = describedError(QVNetworkErrorDomain, 404,
-                                           QVSLocalization::localizedStringForKey(
-                                               QStringLiteral("Server error, status code = %lu"))
-                                               .replace(QStringLiteral("%lu"), QString::number(code)));
+            const int code = status.isValid() ? status.toInt() : 0;
+            // Any 2xx is an accepted request, not only 200.
+            if (status.isValid() && (code < 200 || code > 299)) {
+                error = describedError(QVNetworkErrorDomain, 404,
+                                       QVSLocalization::localizedStringForKey(
+                                           QStringLiteral("Server error, status code = %lu"))
+                                           .replace(QStringLiteral("%lu"), QString::number(code)));
             } else if (reply->error() != QNetworkReply::NoError) {
+                // Also after a 2xx status: a body cut short or timed out is not the reply.
                 error = describedError(QVNetworkTransportErrorDomain, reply->error(), reply->errorString());
             }
             if (!error && deserializer)

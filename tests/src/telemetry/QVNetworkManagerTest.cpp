@@ -79,6 +79,9 @@ TEST(NetworkManagerTest, ReplyTable)
         {"404", {404, "{}"}, 404, QVNetworkErrorDomain, "Server error, status code = 404"},
         {"200 with a body that is not JSON", {200, "<html>", "text/html"}, QJsonParseError::IllegalValue,
          "QVJSONErrorDomain", {}},
+        // The part that arrived decodes, but a cut reply is no acceptance.
+        {"200 cut short by the connection", {200, "{\"success\":true}", "application/json", 400},
+         QNetworkReply::RemoteHostClosedError, QVNetworkTransportErrorDomain, {}},
     };
     for (const Row& row : rows) {
         QVLoopbackHTTPServer server;

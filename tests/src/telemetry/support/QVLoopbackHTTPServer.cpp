@@ -46,7 +46,8 @@ void QVLoopbackHTTPServer::serve(QTcpSocket* socket)
         m_requests << request;
         QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
         response += "Content-Type: " + reply.contentType + "\r\n";
-        response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        response += "Content-Length: "
+            + QByteArray::number(reply.declaredLength < 0 ? reply.body.size() : reply.declaredLength) + "\r\n";
         response += "Connection: close\r\n\r\n" + reply.body;
         socket->write(response);
         socket->disconnectFromHost();

@@ -23,6 +23,9 @@ public:
         int status = 200;
         QByteArray body = "{\"success\":true}";
         QByteArray contentType = "application/json";
+        // The Content-Length sent; -1: the body's own. A larger value makes a
+        // reply cut short by the closing connection.
+        qsizetype declaredLength = -1;
     };
 
     QVLoopbackHTTPServer();
