@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
@@ -159,6 +160,32 @@ TEST(QVNotificationCenter, DestroyedContextIsSkippedAndUnregistered)
     EXPECT_FALSE(none.isActive());
     center.post("N");
     EXPECT_EQ(calls, 1);
+}
+
+TEST(QVNotificationCenter, CallbackMayDestroyItsOwnContext)
+{
+    // A window that closes itself on a notification: ending the registration
+    // from inside its own delivery must not wait for that delivery.
+    QVNotificationCenter center;
+    int calls = 0;
+    std::promise<void> done;
+    std::thread poster([&] {
+        QObject* context = new QObject;
+        QVObserverToken token = center.addObserver("Close", {}, context, [&](const QVNotification&) {
+            ++calls;
+            delete context;
+        });
+        center.post("Close");
+        center.post("Close");
+        done.set_value();
+    });
+    if (done.get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        poster.detach();
+        FAIL() << "destroying the context inside its callback deadlocked";
+    }
+    poster.join();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(center.observerCount(), 0);
 }
 
 TEST(QVNotificationCenter, TokenOutlivingItsCentreIsHarmless)
