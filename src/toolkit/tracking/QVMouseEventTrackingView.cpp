@@ -4,6 +4,12 @@
 
 #include <functional>
 
+QVMouseEventTrackingView::~QVMouseEventTrackingView()
+{
+    if (m_cursorPushed && QGuiApplication::instance())
+        QGuiApplication::restoreOverrideCursor();
+}
+
 void QVMouseEventTrackingView::initialize()
 {
     QVFrameChangingView::initialize();

@@ -36,6 +36,8 @@ class QVMouseEventTrackingView : public QVFrameChangingView {
     Q_OBJECT
 public:
     using QVFrameChangingView::QVFrameChangingView;
+    // A view that goes away during a press still pops the cursor it pushed.
+    ~QVMouseEventTrackingView() override;
 
     void initialize() override;
 

@@ -136,6 +136,12 @@ TEST(MouseTrackingView, CursorPushesAndPopsArePaired)
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QGuiApplication::restoreOverrideCursor();
+
+    // Destroyed in the middle of a press: its push is popped all the same.
+    pressAt(*v, {1, 1});
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    owner.reset();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(MouseTrackingView, OverlappingTrackersSettleTheirCursors)
