@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace qvfilter {
 
@@ -212,6 +214,20 @@ void DoStart()
         return;
     }
     std::memcpy(gData->presetPath, presetPath->c_str(), presetPath->size() + 1);
+    // Only an applied run reaches Finish, which records the preset and removes
+    // it; every other way out of Start, a thrown one included, removes it here.
+    struct PresetCleanup {
+        std::string path;
+        bool keep = false;
+        ~PresetCleanup()
+        {
+            if (keep)
+                return;
+            removePresetFolder(path);
+            if (gData)
+                gData->presetPath[0] = '\0';
+        }
+    } cleanup{*presetPath};
 
     if (presetBytes && ((playError == noErr && playInProgress != 0) || !shouldDisplayDialog)) {
         std::string error;
@@ -226,12 +242,7 @@ void DoStart()
         UpdateImage(std::move(handOff.image), transparency.empty() ? nullptr : &transparency);
     else
         setResult(handOff.error != noErr ? handOff.error : OSErr(userCanceledErr));
-
-    // Only an applied run reaches Finish, which records the preset and removes it.
-    if (result() != noErr) {
-        removePresetFolder(*presetPath);
-        gData->presetPath[0] = '\0';
-    }
+    cleanup.keep = result() == noErr;
 }
 
 void DoContinue()
@@ -269,33 +280,8 @@ void DoAbout()
     QVFilterUserInterface::shared().showAlert("About " + name + " Plugin", text, "OK");
 }
 
-} // namespace
-
-} // namespace qvfilter
-
-extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, FilterRecord* filterRecord,
-                                                                   intptr_t* data, int16_t* result)
+void dispatch(int16_t selector)
 {
-    using namespace qvfilter;
-    gFilterRecord = filterRecord;
-    gDataHandle = data;
-    gResult = result;
-    gParams = nullptr;
-    gData = nullptr;
-    if (selector == filterSelectorAbout) {
-        // The record is an AboutRecord here: nothing of the FilterRecord is touched.
-        sSPBasic = filterRecord ? reinterpret_cast<AboutRecord*>(filterRecord)->sSPBasic : nullptr;
-        QVFLogDebug("---> filterSelectorAbout");
-        DoAbout();
-        return;
-    }
-    if (!filterRecord || !data) {
-        setResult(filterBadParameters);
-        return;
-    }
-    sSPBasic = filterRecord->sSPBasic;
-    if (filterRecord->bigDocumentData)
-        filterRecord->bigDocumentData->PluginUsing32BitCoordinates = 1;
     switch (selector) {
     case filterSelectorParameters:
         QVFLogDebug("---> filterSelectorParameters");
@@ -320,5 +306,57 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
     default:
         break;
     }
+}
+
+// No exception may unwind into the host, which is C: whatever a step throws
+// ends the call with an error code instead.
+template <typename Work>
+void runInsideHostCall(Work&& work)
+{
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        QVFLogError("Out of memory.");
+        setResult(memFullErr);
+    } catch (const std::length_error&) {
+        QVFLogError("A size beyond what memory can hold.");
+        setResult(memFullErr);
+    } catch (const std::exception& exception) {
+        QVFLogError("Failed: %s", exception.what());
+        setResult(filterBadParameters);
+    } catch (...) {
+        QVFLogError("Failed with an unknown exception.");
+        setResult(filterBadParameters);
+    }
+}
+
+} // namespace
+
+} // namespace qvfilter
+
+extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, FilterRecord* filterRecord,
+                                                                   intptr_t* data, int16_t* result)
+{
+    using namespace qvfilter;
+    gFilterRecord = filterRecord;
+    gDataHandle = data;
+    gResult = result;
+    gParams = nullptr;
+    gData = nullptr;
+    if (selector == filterSelectorAbout) {
+        // The record is an AboutRecord here: nothing of the FilterRecord is touched.
+        sSPBasic = filterRecord ? reinterpret_cast<AboutRecord*>(filterRecord)->sSPBasic : nullptr;
+        QVFLogDebug("---> filterSelectorAbout");
+        runInsideHostCall(DoAbout);
+        return;
+    }
+    if (!filterRecord || !data) {
+        setResult(filterBadParameters);
+        return;
+    }
+    sSPBasic = filterRecord->sSPBasic;
+    if (filterRecord->bigDocumentData)
+        filterRecord->bigDocumentData->PluginUsing32BitCoordinates = 1;
+    runInsideHostCall([selector] { dispatch(selector); });
     UnlockHandles();
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <regex>
+#include <stdexcept>
 
 using namespace filtertest;
 
@@ -240,6 +241,43 @@ TEST(PixelTransfer, AbortsAndHostErrorsStopTheRun)
         FakeApplication app("invert");
         EXPECT_EQ(host.run(), filterBadParameters);
         EXPECT_FALSE(app.ran());
+    }
+}
+
+TEST(PixelTransfer, FailuresThrownInsideARunBecomeErrorCodes)
+{
+    // The host is C: an exception from a step (here thrown where the host's
+    // procedure returns into the filter) must end the call with a code, with
+    // the handles unlocked and no exchange file left behind.
+    struct Case {
+        const char* name;
+        int throwAtAdvance;  // 1-based; the copy-out takes 3 calls, the write-back the next 3
+        std::function<void()> raise;
+        int16_t result;
+        bool applicationRuns;
+    } cases[] = {
+        {"out of memory in the copy-out", 2, [] { throw std::bad_alloc(); }, memFullErr, false},
+        {"length error in the copy-out", 1, [] { throw std::length_error("vector"); }, memFullErr, false},
+        {"other failure in the write-back", 5, [] { throw std::runtime_error("x"); }, filterBadParameters, true},
+    };
+    const auto document = [] { return Document::make(6, 5, 8, 3, [](int k, int x, int y) { return k * 70 + x + y; }); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterTestHost host(document());
+        int advances = 0;
+        host.afterAdvance = [&](FilterRecord&) {
+            if (++advances == c.throwAtAdvance)
+                c.raise();
+        };
+        FakeApplication app("invert");
+        EXPECT_EQ(host.run(), c.result);
+        EXPECT_EQ(app.ran(), c.applicationRuns);
+        EXPECT_EQ(host.lockCount(host.record().parameters), 0);
+        EXPECT_EQ(host.lockCount(reinterpret_cast<Handle>(host.dataCell())), 0);
+        EXPECT_EQ(temporaryEntries(), std::vector<std::string>{});
+        if (!c.applicationRuns) {
+            EXPECT_EQ(host.document().samples, document().samples);
+        }
     }
 }
 
