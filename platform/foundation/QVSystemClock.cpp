@@ -114,7 +114,8 @@ QVCancellable QVSystemClock::schedule(Duration delay, std::function<void()> fn)
         m_impl->pending.emplace(std::make_pair(due, m_impl->sequence++), Impl::Pending{handle, std::move(fn)});
         if (!m_impl->thread.joinable())
             m_impl->thread = std::thread([impl = m_impl] { impl->run(); });
+        // Under the lock: once it is released the call may run and destroy the clock.
+        m_impl->changed.notify_all();
     }
-    m_impl->changed.notify_all();
     return handle;
 }
