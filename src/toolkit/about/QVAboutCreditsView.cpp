@@ -29,8 +29,21 @@ QVAboutCreditsView::QVAboutCreditsView(QVClock& clock) : m_clock(clock) {}
 
 QVAboutCreditsView::~QVAboutCreditsView()
 {
+    stopWatchingScroll();
+}
+
+void QVAboutCreditsView::stopWatchingScroll()
+{
     if (m_monitor && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(m_monitor.get());
+    m_monitor.reset();
+}
+
+void QVAboutCreditsView::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    // One notch (120) moves half a row.
+    scrollBy(-event->delta() / 120.0 * kRowHeight * 0.5);
+    event->accept();
 }
 
 void QVAboutCreditsView::initialize()

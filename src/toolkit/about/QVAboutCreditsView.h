@@ -62,8 +62,11 @@ public:
 
     bool autoScrolEnabled() const { return m_autoScrolEnabled; }
     bool isManualScrollTimerPending() const { return m_resume.isPending(); }
-    // Watches the application's scroll-wheel events from now on.
+    // Watches the application's scroll-wheel events from now on, until
+    // stopWatchingScroll() or the view's end.
     void setupChangeScroll();
+    void stopWatchingScroll();
+    bool isWatchingScroll() const { return m_monitor != nullptr; }
     // Starts the loop from below the visible area.
     void cofigAutomaticScroll();
     void animateTableView();
@@ -72,6 +75,10 @@ public:
     void endManualScroll();
     // A bounds change while the user scrolls (wheel over the credits).
     void scrollBy(double dy);
+
+protected:
+    // The wheel over the credits scrolls them.
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
 
 private:
     class WheelMonitor;

@@ -82,6 +82,12 @@ QVAboutWindowController::QVAboutWindowController(const QVBundle& bundle, QVClock
     registerInterface();
 }
 
+QVAboutWindowController::~QVAboutWindowController()
+{
+    if (m_credits)
+        m_credits->stopWatchingScroll();
+}
+
 QString QVAboutWindowController::displayName(const QVBundle& bundle)
 {
     const QString name = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleDisplayName")).toString();

@@ -32,6 +32,8 @@ public:
     explicit QVAboutWindowController(const QVBundle& bundle = QVBundle::mainBundle(),
                                      QVClock& clock = QVAboutWindowController::defaultClock(),
                                      std::function<QDate()> today = {});
+    // Stops watching the application's scroll wheel.
+    ~QVAboutWindowController() override;
     static QVClock& defaultClock();
 
     QString windowControllerNibName() const override { return QString::fromLatin1(kInterfaceName); }

@@ -177,6 +177,13 @@ TEST_F(AboutWindowTest, CreditsLoopAndPauseForTheWheel)
     animationClock.clock.advance(13);
     EXPECT_TRUE(credits->autoScrolEnabled());
     EXPECT_LT(credits->boundsOriginY(), 120) << "looped back below and running again";
+
+    QPointer<QVAboutCreditsView> guard(credits);
+    EXPECT_TRUE(credits->isWatchingScroll());
+    controller.reset();
+    if (guard) {
+        EXPECT_FALSE(guard->isWatchingScroll()) << "the controller's end removes the monitor";
+    }
 }
 
 } // namespace
