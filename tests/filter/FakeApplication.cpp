@@ -8,6 +8,8 @@
 //   FAKE_APP_PRESET_OUT  a copy of the preset file when one existed at launch
 //   FAKE_APP_WRITE_PRESET  text the "application" saves as its preset
 //   FAKE_APP_ICC         a profile file attached by the tag-profile mode
+//   FAKE_APP_RESULT      the file the "file" mode saves as its result, byte for byte
+//   FAKE_APP_SAVED_COPY  a copy of whatever result the application saved
 //   FAKE_APP_HOLD        a prefix of two FIFOs: after the log is written, the "application"
 //                        writes a byte to <prefix>.ready and stays until a byte arrives in
 //                        <prefix>.release (or its last writer closes it)
@@ -255,10 +257,14 @@ int main(int argc, char** argv)
     } else if (mode == "tag-profile") {
         image.icc = readBytes(env("FAKE_APP_ICC"));
         ok = writeTiff(saved, image, COMPRESSION_NONE, Layout::Strips, false);
+    } else if (mode == "file") {
+        ok = writeBytes(saved, readBytes(env("FAKE_APP_RESULT")));
     } else {
         std::fprintf(stderr, "fake application: unknown mode %s\n", mode.c_str());
         return 5;
     }
+    if (const std::string copy = env("FAKE_APP_SAVED_COPY"); ok && !copy.empty())
+        ok = writeBytes(copy, readBytes(saved));
     if (!ok || std::rename(saved.c_str(), path.c_str()) != 0)
         return 6;
     return 0;
