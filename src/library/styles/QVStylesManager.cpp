@@ -1,0 +1,330 @@
+#include "library/styles/QVStylesManager.h"
+
+#include "foundation/QVBundle.h"
+#include "foundation/QVLog.h"
+#include "foundation/QVNotificationCenter.h"
+#include "foundation/QVPaths.h"
+#include "foundation/QVPropertyList.h"
+#include "library/styles/QVStylesHelper.h"
+#include "services/QVContainerDirectory.h"
+#include "vexa/QVPreset.h"
+#include "vexa/QVZipArchiveHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+QString resourcesPathOf(const QString& configured)
+{
+    return configured.isEmpty() ? QVBundle::mainBundle().resourcePath() : configured;
+}
+
+} // namespace
+
+QVStylesManager::QVStylesManager(Configuration configuration) : m_configuration(std::move(configuration))
+{
+    updateStyles();
+}
+
+QVStylesManager::~QVStylesManager() = default;
+
+QStringList QVStylesManager::defaultStyleNames() const
+{
+    const QString base = resourcesPathOf(m_configuration.resourcesPath);
+    // The list sits in the styles folder; a list at the top of the resources also serves.
+    for (const QString& candidate : {base + "/Styles/Styles.plist", base + "/Styles.plist"}) {
+        if (!QFileInfo::exists(candidate))
+            continue;
+        const auto list = QVPropertyList::readDictionaryFile(candidate);
+        QStringList names;
+        if (!list)
+            return names;
+        // A name is one file name in the styles folder, never a path.
+        for (const QVariant& name : list->value(QStringLiteral("StylesList")).toList())
+            if (QVPaths::isUsableFolderName(name.toString()))
+                names.append(name.toString());
+        return names;
+    }
+    return {};
+}
+
+QStringList QVStylesManager::defaultStylePaths() const
+{
+    const QString folder = resourcesPathOf(m_configuration.resourcesPath) + QStringLiteral("/Styles/");
+    QStringList paths;
+    for (const QString& name : defaultStyleNames())
+        paths.append(folder + name + QLatin1Char('.') + QVStylesHelper::styleFileExtension());
+    return paths;
+}
+
+QString QVStylesManager::tempDirectory() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_tempDirectory) {
+        const QString parent =
+            m_configuration.temporaryParentPath.isEmpty() ? QDir::tempPath() : m_configuration.temporaryParentPath;
+        // A private folder of our own (mkdtemp, mode 0700), not a fixed name
+        // another user could have made first.
+        auto folder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/vstyles-XXXXXX"));
+        if (!folder->isValid()) {
+            QVLogError("Error create temp directory : %s", qPrintable(folder->errorString()));
+            return {};
+        }
+        m_tempDirectory = std::move(folder);
+    }
+    return m_tempDirectory->path();
+}
+
+QString QVStylesManager::userStylesDirectoryPath() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_userStylesDirectoryPath.isEmpty()) {
+        QString path = m_configuration.userStylesDirectoryPath;
+        if (path.isEmpty()) {
+            const QString container = QVContainerDirectory();
+            if (container.isEmpty())
+                return {};
+            path = container + QStringLiteral("/Styles");
+        }
+        if (!QDir().mkpath(path)) {
+            QVLogError("Error create styles directory : %s", qPrintable(path));
+            return {};
+        }
+        m_userStylesDirectoryPath = path;
+    }
+    return m_userStylesDirectoryPath;
+}
+
+std::shared_ptr<QVPreset> QVStylesManager::loadPackage(const QString& packagePath, QString* unpackedPath)
+{
+    const QString temp = tempDirectory();
+    if (temp.isEmpty())
+        return nullptr;
+    QVError error;
+    if (!QVZipArchiveHelper::unzipFileAtPath(packagePath, temp, &error)) {
+        QVLogDebug("Style package %s not unpacked: %s", qPrintable(packagePath), qPrintable(error.localizedDescription()));
+        return nullptr;
+    }
+    // The package's own name is the entry it must hold.
+    *unpackedPath = temp + QLatin1Char('/') + QFileInfo(packagePath).fileName();
+    return QVStylesHelper::stylePresetFromPath(*unpackedPath);
+}
+
+QList<QVStylesManager::LoadedStyle> QVStylesManager::loadPackages(const QStringList& paths)
+{
+    QList<LoadedStyle> loaded;
+    for (const QString& path : paths) {
+        QString unpacked;
+        if (auto style = loadPackage(path, &unpacked))
+            loaded.append({style, unpacked});
+    }
+    return loaded;
+}
+
+void QVStylesManager::appendLoaded(const QList<LoadedStyle>& loaded)
+{
+    for (const auto& [style, unpacked] : loaded) {
+        m_mutableStyles.append(style);
+        m_stylePathForUUID.insert(style->uuid(), unpacked);
+    }
+}
+
+void QVStylesManager::updateStyles()
+{
+    updateDefaultStyles();
+    updateUserStyles();
+}
+
+void QVStylesManager::updateDefaultStyles()
+{
+    const QStringList paths = defaultStylePaths();
+    if (paths.isEmpty())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_mutableStyles.isEmpty())
+            return;
+    }
+    const auto loaded = loadPackages(paths);
+    std::lock_guard lock(m_mutex);
+    appendLoaded(loaded);
+    for (const QString& path : paths)
+        if (!m_addedStylesPath.contains(path))
+            m_addedStylesPath.append(path);
+}
+
+void QVStylesManager::updateUserStyles()
+{
+    const QString folder = userStylesDirectoryPath();
+    QStringList current;
+    if (!folder.isEmpty()) {
+        QDir dir(folder);
+        if (!dir.exists())
+            QVLogError("Error read default Styles : %s", qPrintable(folder));
+        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                 QDir::Name))
+            current.append(folder + QLatin1Char('/') + name);
+    }
+    const QStringList builtIn = defaultStylePaths();
+    QStringList gone;
+    QStringList fresh;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const QString& path : std::as_const(m_addedStylesPath))
+            if (!builtIn.contains(path) && !current.contains(path))
+                gone.append(path);
+        for (const QString& path : current)
+            if (!m_addedStylesPath.contains(path))
+                fresh.append(path);
+    }
+    removeGonePackages(gone);
+
+    const auto loaded = loadPackages(fresh);
+    std::lock_guard lock(m_mutex);
+    appendLoaded(loaded);
+    // A broken package is tried once per run.
+    m_addedStylesPath.append(fresh);
+}
+
+void QVStylesManager::removeGonePackages(const QStringList& gone)
+{
+    const QString temp = tempDirectory();
+    std::lock_guard lock(m_mutex);
+    for (const QString& path : gone) {
+        const QString unpacked = temp + QLatin1Char('/') + QFileInfo(path).fileName();
+        const QString uuid = m_stylePathForUUID.key(unpacked);
+        if (uuid.isEmpty()) {
+            m_addedStylesPath.removeAll(path);
+            continue;
+        }
+        const bool inUse = std::any_of(m_styleForPath.cbegin(), m_styleForPath.cend(),
+                                       [&](const std::shared_ptr<QVPreset>& style) { return style->uuid() == uuid; });
+        if (inUse)
+            continue; // tried again at the next update
+        const auto it = std::find_if(m_mutableStyles.begin(), m_mutableStyles.end(),
+                                     [&](const std::shared_ptr<QVPreset>& style) { return style->uuid() == uuid; });
+        if (it != m_mutableStyles.end())
+            m_mutableStyles.erase(it);
+        m_stylePathForUUID.remove(uuid);
+        m_addedStylesPath.removeAll(path);
+    }
+}
+
+QList<std::shared_ptr<QVPreset>> QVStylesManager::styles() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_mutableStyles;
+}
+
+std::shared_ptr<QVPreset> QVStylesManager::styleWithUUID(const QString& uuid) const
+{
+    if (uuid.isEmpty())
+        return nullptr;
+    std::lock_guard lock(m_mutex);
+    for (const auto& style : m_mutableStyles)
+        if (style->uuid() == uuid)
+            return style;
+    return nullptr;
+}
+
+std::shared_ptr<QVPreset> QVStylesManager::styleForImagePath(const QString& path) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_styleForPath.value(path);
+}
+
+void QVStylesManager::setStyle(const std::shared_ptr<QVPreset>& style, const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto current = m_styleForPath.value(path);
+        if (current && style && current->uuid() == style->uuid())
+            m_styleForPath.remove(path);
+        else if (!current && !style)
+            return;
+        else if (style)
+            m_styleForPath.insert(path, style);
+        else
+            m_styleForPath.remove(path);
+    }
+    post(path);
+}
+
+void QVStylesManager::post(const QString& path)
+{
+    QVNotificationCenter& center =
+        m_configuration.center ? *m_configuration.center : QVNotificationCenter::defaultCenter();
+    center.post(kStyleDidChangeNotification, QVariant(), {{kImagesPathsKey, QStringList{path}}});
+}
+
+void QVStylesManager::selectStyleWithUUID(const QString& uuid, const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    setStyle(styleWithUUID(uuid), path);
+}
+
+void QVStylesManager::turnOffStyleForImagePath(const QString& path) { setStyle(nullptr, path); }
+
+QImage QVStylesManager::iconForStyle(const std::shared_ptr<QVPreset>& style) const
+{
+    if (!style)
+        return {};
+    QString unpacked;
+    {
+        std::lock_guard lock(m_mutex);
+        unpacked = m_stylePathForUUID.value(style->uuid());
+    }
+    if (unpacked.isEmpty())
+        return {};
+    const QString iconPath = unpacked + QStringLiteral("/Contents/icon.png");
+    if (QFileInfo(iconPath).isSymLink())
+        return {};
+    return QImage(iconPath);
+}
+
+void QVStylesManager::addNewStyles(const QStringList& paths)
+{
+    const QString extension = QVStylesHelper::styleFileExtension();
+    const QString folder = userStylesDirectoryPath();
+    bool failed = false;
+    for (const QString& path : paths) {
+        const QFileInfo source(path);
+        if (source.suffix() != extension)
+            continue;
+        const QString target = folder + QLatin1Char('/') + source.fileName();
+        if (QFileInfo::exists(target))
+            continue;
+        if (folder.isEmpty() || !source.isFile() || !QFile::copy(path, target)) {
+            QVLogError("--- Error add Style: %s", qPrintable(path));
+            failed = true;
+        }
+    }
+    updateStyles();
+    if (m_configuration.showAddStylesResult)
+        m_configuration.showAddStylesResult(!failed);
+}
+
+void QVStylesManager::applaySettingsAtImagePath(const QString& path, const QStringList& toImages)
+{
+    std::lock_guard lock(m_mutex);
+    const auto style = m_styleForPath.value(path);
+    for (const QString& other : toImages) {
+        if (style)
+            m_styleForPath.insert(other, style);
+        else
+            m_styleForPath.remove(other);
+    }
+}
+
+void QVStylesManager::clean()
+{
+    std::lock_guard lock(m_mutex);
+    m_styleForPath.clear();
+}

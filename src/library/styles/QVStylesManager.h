@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/QVAppManagers.h"
+
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QTemporaryDir;
+class QVNotificationCenter;
+class QVPreset;
+
+// The catalogue of styles (built-in packages in list order, then the user's
+// packages in folder order) and the style each photo uses.
+//
+// Packages are unpacked into a private temporary folder (mode 0700, made on
+// first use in a run) by the archive helper, which refuses entries that are
+// absolute, climb with "..", are links or are oversized.
+//
+// "QVStyleDidChange" is posted on the caller's thread whenever a photo's
+// style changes, with {"imagesPaths": [path]} and no object.
+//
+// Threads: everything from the main thread except styleForImagePath(), which
+// any thread may call; the state sits behind one lock, released before posting.
+class QVStylesManager : public QVStylesManaging {
+public:
+    static inline const QString kStyleDidChangeNotification = QStringLiteral("QVStyleDidChange");
+    static inline const QString kImagesPathsKey = QStringLiteral("imagesPaths");
+
+    struct Configuration {
+        // The bundle resources holding "Styles/Styles.plist" ("StylesList")
+        // and the packages in "Styles" (empty: the main bundle's).
+        QString resourcesPath;
+        // The user's packages (empty: "Styles" in the app-group container).
+        QString userStylesDirectoryPath;
+        // Where the private unpack folder is made (empty: the system's temporary folder).
+        QString temporaryParentPath;
+        // Null: the default centre.
+        QVNotificationCenter* center = nullptr;
+        // Told once per addNewStyles() whether every copy succeeded (the
+        // success or the error alert).
+        std::function<void(bool succeeded)> showAddStylesResult;
+    };
+
+    explicit QVStylesManager(Configuration configuration);
+    ~QVStylesManager() override;
+
+    QString componentName() const override { return QStringLiteral("QVStylesManager"); }
+
+    void updateStyles() override;
+    void updateDefaultStyles();
+    void updateUserStyles();
+
+    QList<std::shared_ptr<QVPreset>> styles() const;
+    std::shared_ptr<QVPreset> styleWithUUID(const QString& uuid) const;
+    std::shared_ptr<QVPreset> styleForImagePath(const QString& path) const;
+
+    // Choosing the photo's current style again turns it off.
+    void setStyle(const std::shared_ptr<QVPreset>& style, const QString& path);
+    void selectStyleWithUUID(const QString& uuid, const QString& path);
+    void turnOffStyleForImagePath(const QString& path);
+
+    QImage iconForStyle(const std::shared_ptr<QVPreset>& style) const;
+
+    // Copies the package files (exact extension) into the user folder when no
+    // file of that name is there, then updates the catalogue.
+    void addNewStyles(const QStringList& paths) override;
+    void applaySettingsAtImagePath(const QString& path, const QStringList& toImages) override;
+    void clean();
+
+    QString userStylesDirectoryPath() const override;
+    // Empty when the folder could not be made (tried again on the next use).
+    QString tempDirectory() const;
+
+    // The built-in style names of the bundle's list.
+    QStringList defaultStyleNames() const;
+
+private:
+    // The style of a package unpacked into the temporary folder, or null.
+    std::shared_ptr<QVPreset> loadPackage(const QString& packagePath, QString* unpackedPath);
+    // A style and the folder it was unpacked to.
+    using LoadedStyle = std::pair<std::shared_ptr<QVPreset>, QString>;
+    QList<LoadedStyle> loadPackages(const QStringList& paths);
+    // Under the lock.
+    void appendLoaded(const QList<LoadedStyle>& loaded);
+    QStringList defaultStylePaths() const;
+    void removeGonePackages(const QStringList& gone);
+    void post(const QString& path);
+
+    Configuration m_configuration;
+    mutable std::mutex m_mutex;
+    QList<std::shared_ptr<QVPreset>> m_mutableStyles;
+    QStringList m_addedStylesPath;
+    QHash<QString, QString> m_stylePathForUUID;
+    QHash<QString, std::shared_ptr<QVPreset>> m_styleForPath;
+    mutable std::unique_ptr<QTemporaryDir> m_tempDirectory;
+    mutable QString m_userStylesDirectoryPath;
+};

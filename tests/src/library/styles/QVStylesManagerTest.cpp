@@ -1,0 +1,278 @@
+#include "library/styles/QVStylesHelper.h"
+#include "library/styles/QVStylesManager.h"
+
+#include "foundation/QVNotificationCenter.h"
+#include "foundation/QVPropertyList.h"
+#include "vexa/QVPreset.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QBuffer>
+#include <QImage>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+using vantorel::test::makeTempDir;
+
+QByteArray presetXML(const QString& uuid, const QString& name, const QVariantMap& resources = {})
+{
+    QVariantMap dic{{"UUID", uuid}, {"Name", name}, {"AdjustmentLayers", QVariantList{}}};
+    if (!resources.isEmpty())
+        dic.insert("CachedResources", resources);
+    return *QVPropertyList::toData(dic, QVPropertyList::Format::XML);
+}
+
+QByteArray pngBytes()
+{
+    QImage icon(8, 8, QImage::Format_RGB32);
+    icon.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A zip written entry by entry; a link entry carries its target as content.
+struct Entry {
+    QString name;
+    QByteArray content;
+    bool link = false;
+};
+
+void writeZip(const QString& path, const QList<Entry>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const Entry& entry : entries) {
+        const QByteArray name = entry.name.toUtf8();
+        if (name.endsWith('/')) {
+            zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+            continue;
+        }
+        auto* copy = static_cast<char*>(malloc(std::max<qsizetype>(entry.content.size(), 1)));
+        memcpy(copy, entry.content.constData(), entry.content.size());
+        zip_source_t* source = zip_source_buffer(archive, copy, entry.content.size(), 1);
+        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        ASSERT_GE(index, 0) << name.constData();
+        if (entry.link)
+            zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// A well-formed package: X.vstyle holding the folder X.vstyle.
+void writePackage(const QString& path, const QString& uuid, const QString& name, const QString& inner = QString())
+{
+    const QString folder = (inner.isEmpty() ? QFileInfo(path).fileName() : inner) + "/Contents/";
+    writeZip(path, {{folder + "preset.vstyle", presetXML(uuid, name, {{"lut", "res/look.cube"}})},
+                    {folder + "icon.png", pngBytes()},
+                    {folder + "res/look.cube", "LUT"}});
+}
+
+QStringList names(const QList<std::shared_ptr<QVPreset>>& styles)
+{
+    QStringList result;
+    for (const auto& style : styles)
+        result.append(style->name());
+    return result;
+}
+
+class Styles : public ::testing::Test {
+protected:
+    Styles()
+    {
+        QDir().mkpath(resources + "/Styles");
+        QDir().mkpath(user);
+        QVPropertyList::writeFile(resources + "/Styles/Styles.plist",
+                                  QVariantMap{{"StylesList", QVariantList{"Warm", "Missing", "../Escape"}}},
+                                  QVPropertyList::Format::XML);
+        writePackage(resources + "/Styles/Warm.vstyle", "W-1", "Warm");
+        token = center.addObserver(QVStylesManager::kStyleDidChangeNotification, {}, [this](const QVNotification& n) {
+            posts.append(n.userInfo.value("imagesPaths").toStringList().join(','));
+        });
+    }
+
+    std::unique_ptr<QVStylesManager> make()
+    {
+        QVStylesManager::Configuration configuration;
+        configuration.resourcesPath = resources;
+        configuration.userStylesDirectoryPath = user;
+        configuration.temporaryParentPath = temp;
+        configuration.center = &center;
+        configuration.showAddStylesResult = [this](bool ok) { alerts.append(ok ? "success" : "error"); };
+        return std::make_unique<QVStylesManager>(configuration);
+    }
+
+    QString resources = makeTempDir() + "/bundle";
+    QString user = makeTempDir() + "/Styles";
+    QString temp = makeTempDir();
+    QVNotificationCenter center;
+    QVObserverToken token;
+    QStringList posts;
+    QStringList alerts;
+};
+
+TEST_F(Styles, CatalogueHoldsBuiltInThenUserStylesWithTheirIconsAndResources)
+{
+    writePackage(user + "/Cool.vstyle", "C-1", "Cool");
+    writePackage(user + "/Renamed.vstyle", "R-1", "Renamed", "Original.vstyle");
+    QFile broken(user + "/Broken.vstyle");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a zip");
+    broken.close();
+
+    auto manager = make();
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Cool"}));
+
+    const auto cool = manager->styleWithUUID("C-1");
+    ASSERT_TRUE(cool);
+    EXPECT_EQ(manager->iconForStyle(cool).size(), QSize(8, 8));
+    const QString lut = cool->layersInfo().value("CachedResources").toMap().value("lut").toString();
+    EXPECT_TRUE(lut.startsWith(manager->tempDirectory() + "/Cool.vstyle/Contents/")) << qPrintable(lut);
+    EXPECT_TRUE(QFileInfo::exists(lut));
+
+    // The unpack folder is private and fresh for this manager.
+    EXPECT_TRUE(manager->tempDirectory().startsWith(temp + "/vstyles-"));
+    EXPECT_EQ(QFileInfo(manager->tempDirectory()).permissions() & (QFile::ReadOther | QFile::ReadGroup |
+                                                                   QFile::WriteOther | QFile::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(manager->styleWithUUID(""));
+}
+
+TEST_F(Styles, ChoosingTogglesAndAnnouncesEveryChange)
+{
+    auto manager = make();
+    const auto warm = manager->styleWithUUID("W-1");
+    ASSERT_TRUE(warm);
+
+    manager->turnOffStyleForImagePath("/p.jpg"); // nothing to turn off
+    EXPECT_TRUE(posts.isEmpty());
+
+    manager->setStyle(warm, "/p.jpg");
+    EXPECT_EQ(manager->styleForImagePath("/p.jpg"), warm);
+    manager->selectStyleWithUUID("W-1", "/p.jpg"); // the same style again turns it off
+    EXPECT_FALSE(manager->styleForImagePath("/p.jpg"));
+    manager->setStyle(warm, "/p.jpg");
+    manager->selectStyleWithUUID("no-such-uuid", "/p.jpg");
+    EXPECT_FALSE(manager->styleForImagePath("/p.jpg"));
+    manager->selectStyleWithUUID("W-1", "");
+    EXPECT_EQ(posts, QStringList({"/p.jpg", "/p.jpg", "/p.jpg", "/p.jpg"}));
+
+    manager->setStyle(warm, "/a.jpg");
+    manager->applaySettingsAtImagePath("/a.jpg", {"/b.jpg", "/c.jpg"});
+    EXPECT_EQ(manager->styleForImagePath("/c.jpg"), warm);
+    manager->applaySettingsAtImagePath("/none.jpg", {"/b.jpg"});
+    EXPECT_FALSE(manager->styleForImagePath("/b.jpg"));
+    manager->clean();
+    EXPECT_FALSE(manager->styleForImagePath("/a.jpg"));
+    EXPECT_EQ(posts.size(), 5) << "copying and cleaning post nothing";
+}
+
+TEST_F(Styles, AddingCopiesNewPackagesOnlyAndReportsOnce)
+{
+    auto manager = make();
+    const QString incoming = makeTempDir();
+    writePackage(incoming + "/Cool.vstyle", "C-1", "Cool");
+    writePackage(incoming + "/Upper.VSTYLE", "U-1", "Upper");
+
+    manager->addNewStyles({incoming + "/Cool.vstyle", incoming + "/Upper.VSTYLE", incoming + "/photo.jpg"});
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Cool"}));
+
+    writePackage(incoming + "/Cool.vstyle", "C-2", "Other Cool"); // same name: the old file stays
+    manager->addNewStyles({incoming + "/Cool.vstyle"});
+    manager->addNewStyles({incoming + "/missing.vstyle"});
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Cool"}));
+    EXPECT_EQ(alerts, QStringList({"success", "success", "error"}));
+}
+
+TEST_F(Styles, GonePackageStaysWhileAPhotoUsesIt)
+{
+    writePackage(user + "/Cool.vstyle", "C-1", "Cool");
+    writePackage(user + "/Twin.vstyle", "C-1", "Twin"); // same uuid: both listed, the first wins lookups
+    auto manager = make();
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Cool", "Twin"}));
+    EXPECT_EQ(manager->styleWithUUID("C-1")->name(), QStringLiteral("Cool"));
+
+    manager->selectStyleWithUUID("W-1", "/p.jpg");
+    manager->selectStyleWithUUID("C-1", "/p.jpg");
+    ASSERT_TRUE(QFile::remove(user + "/Twin.vstyle"));
+    manager->updateStyles();
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Cool", "Twin"})) << "in use: kept";
+
+    manager->turnOffStyleForImagePath("/p.jpg");
+    manager->updateStyles();
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Twin"})) << "the first style of that uuid goes";
+}
+
+// Packages that must load no style and write nothing outside the unpack folder.
+TEST_F(Styles, HostilePackagesLoadNoStyle)
+{
+    const QString outside = makeTempDir();
+    const QString good = "Bad.vstyle/Contents/";
+    struct Row {
+        const char* fixture;
+        QList<Entry> entries;
+        bool loads = false;
+    };
+    const QList<Row> rows = {
+        // The same harness loads a well-formed package, so each refusal below is the fixture's.
+        {"control", {{good + "preset.vstyle", presetXML("B", "Bad", {{"lut", "res/../look.cube"}})}, {good + "look.cube", "x"}}, true},
+        {"zip-with-dotdot-entry", {{good + "preset.vstyle", presetXML("B", "Bad")}, {"../../escaped.txt", "x"}}},
+        {"zip-with-absolute-entry", {{good + "preset.vstyle", presetXML("B", "Bad")}, {outside + "/abs.txt", "x"}}},
+        {"zip-with-link-entry", {{good + "preset.vstyle", presetXML("B", "Bad")}, {good + "icon.png", outside.toUtf8(), true}}},
+        {"zip-with-linked-preset", {{"Bad.vstyle", (outside + "/preset").toUtf8(), true}}},
+        {"resource-climbing-out", {{good + "preset.vstyle", presetXML("B", "Bad", {{"lut", "../../../etc/passwd"}})}}},
+        {"resource-absolute", {{good + "preset.vstyle", presetXML("B", "Bad", {{"lut", "/etc/passwd"}})}}},
+        {"base64-with-line-break", {{good + "preset.vstyle", presetXML("B", "Bad").toBase64() + "\n"}}},
+        {"preset-not-a-dictionary", {{good + "preset.vstyle", *QVPropertyList::toData(QVariantList{1}, QVPropertyList::Format::XML)}}},
+    };
+    for (const Row& row : rows) {
+        const QString folder = makeTempDir();
+        writeZip(folder + "/Bad.vstyle", row.entries);
+        QVStylesManager::Configuration configuration;
+        configuration.resourcesPath = makeTempDir();
+        configuration.userStylesDirectoryPath = folder;
+        configuration.temporaryParentPath = temp;
+        configuration.center = &center;
+        QVStylesManager manager(configuration);
+        EXPECT_EQ(manager.styles().size(), row.loads ? 1 : 0) << row.fixture;
+        EXPECT_TRUE(QDir(outside).isEmpty()) << row.fixture;
+        EXPECT_FALSE(QFileInfo::exists(temp + "/escaped.txt")) << row.fixture;
+    }
+}
+
+TEST(StylesHelper, ReadsBase64PresetsAndSingleFileEntries)
+{
+    const QString folder = makeTempDir();
+    QFile file(folder + "/Single.vstyle");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(presetXML("S-1", "Single", {{"lut", "look.cube"}}).toBase64());
+    file.close();
+    const auto style = QVStylesHelper::stylePresetFromPath(folder + "/Single.vstyle");
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->uuid(), QStringLiteral("S-1"));
+    EXPECT_EQ(style->layersInfo().value("CachedResources").toMap().value("lut").toString(), QStringLiteral("look.cube"));
+}
+
+TEST(StylesHelper, ExtensionComesFromTheStyleDocumentType)
+{
+    const auto info = [](QVariantList types) { return QVariantMap{{"CFBundleDocumentTypes", types}}; };
+    const QVariantMap photo{{"CFBundleTypeName", "Image"}, {"CFBundleTypeExtensions", QVariantList{"jpg"}}};
+    const QVariantMap style{{"CFBundleTypeName", "Style"}, {"CFBundleTypeExtensions", QVariantList{"vstyle", "zip"}}};
+    const QVariantMap later{{"CFBundleTypeName", "Product Style"}, {"CFBundleTypeExtensions", QVariantList{"vs2"}}};
+    EXPECT_EQ(QVStylesHelper::styleFileExtensionFromInfo(info({photo, style})), QStringLiteral("vstyle"));
+    EXPECT_EQ(QVStylesHelper::styleFileExtensionFromInfo(info({style, later})), QStringLiteral("vs2"));
+    EXPECT_EQ(QVStylesHelper::styleFileExtensionFromInfo(info({photo})), QString());
+    EXPECT_EQ(QVStylesHelper::styleFileExtension(), QStringLiteral("vstyle")) << "the shipped bundle";
+}
+
+} // namespace
