@@ -43,8 +43,15 @@ QVSLocalization::QVSLocalization(const QVBundle& bundle, const QStringList& pref
                 QVLogWarning("string table %s unreadable; skipped", qPrintable(path));
                 continue;
             }
-            for (auto it = table->cbegin(); it != table->cend(); ++it)
+            for (auto it = table->cbegin(); it != table->cend(); ++it) {
+                // A damaged entry would blank its text on screen; the English key shows instead.
+                if (it.value().metaType().id() != QMetaType::QString || it.value().toString().isEmpty()) {
+                    QVLogWarning("string table %s: entry \"%s\" is not a text; ignored", qPrintable(path),
+                                 qPrintable(it.key()));
+                    continue;
+                }
                 m_table.insert(it.key(), it.value().toString());
+            }
             m_language = code;
             return;
         }

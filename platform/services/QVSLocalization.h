@@ -9,7 +9,8 @@
 // Texts in the current UI language, keyed by their English text.
 //
 // Tables are property lists in the bundle, Localization/<language>.plist, each
-// a dictionary from the English text to its translation; <language> is a code
+// a dictionary from the English text to its translation (entries that are not
+// a non-empty text are ignored, so the key shows); <language> is a code
 // as "AppleLanguages" holds it ("de", "de-DE", or a custom code such as
 // "klingon"). English needs no table: a missing entry answers the key itself.
 // "<AppName>" in the answer becomes the bundle's "CFBundleName".

@@ -19,7 +19,12 @@ QString makeBundle()
                               QVPropertyList::Format::XML);
     QDir().mkpath(dir + "/Localization");
     QVPropertyList::writeFile(dir + "/Localization/de.plist",
-                              QVariantMap{{"Cancel", "Abbrechen"}, {"Quit <AppName>", "<AppName> beenden"}},
+                              QVariantMap{{"Cancel", "Abbrechen"},
+                                          {"Quit <AppName>", "<AppName> beenden"},
+                                          // Damaged entries: each would show as an empty text.
+                                          {"Open", QVariantMap{{"x", 1}}},
+                                          {"Save", QVariantList{}},
+                                          {"Close", ""}},
                               QVPropertyList::Format::XML);
     QVPropertyList::writeFile(dir + "/Localization/klingon.plist", QVariantMap{{"Cancel", "qIl"}},
                               QVPropertyList::Format::Binary);
@@ -62,6 +67,8 @@ TEST(QVSLocalization, UntranslatedKeysComeBackAndAppNameIsReplaced)
     EXPECT_EQ(german.localizedString("About <AppName>").toStdString(), "About Vantorel");
     EXPECT_EQ(german.localizedString("No translation").toStdString(), "No translation");
     EXPECT_EQ(german.localizedString("").toStdString(), "");
+    for (const char* damaged : {"Open", "Save", "Close"})
+        EXPECT_EQ(german.localizedString(damaged).toStdString(), damaged);
 }
 
 TEST(QVSLocalization, WithoutAppleLanguagesTheSystemLanguagesApply)
