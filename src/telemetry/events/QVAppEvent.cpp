@@ -5,6 +5,8 @@
 #include "services/QVServiceUtils.h"
 #include "telemetry/QVTelemetryHost.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kClassKey = QStringLiteral("$class");
@@ -21,6 +23,15 @@ bool isInteger(const QVariant& value)
 {
     const int id = value.metaType().id();
     return id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::ULongLong || id == QMetaType::UInt;
+}
+
+// Absolute and home-relative paths in text that leaves the machine keep only
+// their last component: folders carry the user's name (home folders, where
+// an unpacked build runs from, the photo's folder in an error text).
+QString withoutFolders(QString text)
+{
+    static const QRegularExpression folders(QStringLiteral("(^|[\\s(\\[:=\"'])~?/(?:[^\\s()\\[\\]/\"']*/)*"));
+    return text.replace(folders, QStringLiteral("\\1"));
 }
 
 } // namespace
@@ -112,9 +123,14 @@ QVariantMap QVAppEvent::serializeDic() const
     case QVAppEventTypeError:
     case QVAppEventTypeInfo:
         copy(QVCodeName, "code");
-        copy(QVReasonName, "type");
-        if (m_callStack && !m_callStack->isEmpty())
-            form.insert(QStringLiteral("callstack"), m_callStack->mid(0, kUploadedCallStackLines).join(QLatin1Char('\n')));
+        if (m_info.contains(QVReasonName))
+            form.insert(QStringLiteral("type"), withoutFolders(m_info.value(QVReasonName).toString()));
+        if (m_callStack && !m_callStack->isEmpty()) {
+            QStringList lines = m_callStack->mid(0, kUploadedCallStackLines);
+            for (QString& line : lines)
+                line = withoutFolders(line);
+            form.insert(QStringLiteral("callstack"), lines.join(QLatin1Char('\n')));
+        }
         break;
     default:
         break;

@@ -34,6 +34,16 @@ TEST(AppEventTest, UploadFormByType)
          with({{"code", 1}, {"type", "Load image of wrong size"}})},
         {"empty stack has no callstack key", QVAppEvent(0, {{QVCodeName, 3}}, QStringList(), kContext),
          with({{"code", 3}})},
+        // Folders name the user; what leaves the machine keeps only file names.
+        {"crash paths lose their folders",
+         QVAppEvent(0, {{QVCodeName, 3}, {QVReasonName, "Exception Crash: cannot open /home/ada/Pictures/dog.jpg"}},
+                    QStringList{"/home/ada/apps/VantorelApp(_ZN3fooEv+0x1c) [0x55d0c0ffee00]",
+                                "/usr/lib/x86_64-linux-gnu/libQt6Core.so.6(+0x9a2b1) [0x7f00aa]",
+                                "~/bin/tool [0x1]", "[0x7f00ab]"},
+                    kContext),
+         with({{"code", 3}, {"type", "Exception Crash: cannot open dog.jpg"},
+               {"callstack", "VantorelApp(_ZN3fooEv+0x1c) [0x55d0c0ffee00]\nlibQt6Core.so.6(+0x9a2b1) [0x7f00aa]\n"
+                             "tool [0x1]\n[0x7f00ab]"}})},
         {"info sample image", QVAppEvent(1, {{QVCodeName, 2}, {QVReasonName, "Sample Image Button Clicked"}}, std::nullopt, kContext),
          with({{"code", 2}, {"type", "Sample Image Button Clicked"}})},
         {"image load",
