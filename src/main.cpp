@@ -5,6 +5,7 @@
 #include "core/QVAppDelegate.h"
 #include "core/QVApplication.h"
 #include "core/QVCustomLanguages.h"
+#include "core/QVVantorelAlerts.h"
 #include "desktop/QVSingleInstance.h"
 #include "desktop/QVTerminationSignals.h"
 #include "foundation/QVBundle.h"
@@ -14,7 +15,10 @@
 #include "services/QVContainerDirectory.h"
 #include "services/QVSPluginModeManager.h"
 #include "services/QVServiceUtils.h"
+#include "library/source/QVSourceManager.h"
+#include "library/styles/QVStylesManager.h"
 #include "telemetry/network/QVNetworkManager.h"
+#include "toolkit/about/QVAboutWindowController.h"
 #include "vexa/QVVexaProcessorConfigManager.h"
 #include "vexa/QVVexaService.h"
 
@@ -26,6 +30,15 @@ namespace {
 // The managers this build has; the rest stay stand-ins.
 class RuntimeComponentFactory : public QVDefaultAppComponentFactory {
 public:
+    std::unique_ptr<QVSourceManaging> makeSourceManager() override { return std::make_unique<QVSourceManager>(); }
+    std::unique_ptr<QVStylesManaging> makeStylesManager() override
+    {
+        QVStylesManager::Configuration configuration;
+        configuration.showAddStylesResult = [](bool succeeded) {
+            succeeded ? QVVantorelAlerts::showAlertSuccessAddStyles() : QVVantorelAlerts::showAlertErrorAddStyles();
+        };
+        return std::make_unique<QVStylesManager>(std::move(configuration));
+    }
     std::unique_ptr<QVAppComponent> makeNetworkManager() override
     {
         struct Network : QVAppComponent {
@@ -94,7 +107,14 @@ int main(int argc, char** argv)
     }
 
     QVApp::setSharedFactory(std::make_unique<RuntimeComponentFactory>());
-    QVAppDelegate delegate;
+    std::unique_ptr<QVAboutWindowController> about; // made on first use, kept
+    QVAppDelegateEnvironment environment;
+    environment.showAbout = [&about] {
+        if (!about)
+            about = std::make_unique<QVAboutWindowController>();
+        about->startForWindow(QApplication::activeWindow());
+    };
+    QVAppDelegate delegate(std::move(environment));
     QObject::connect(&instance, &QVSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
         if (paths.isEmpty())
             delegate.vantorelWindowController()->makeKeyAndOrderFront();
