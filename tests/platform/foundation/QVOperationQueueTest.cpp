@@ -375,6 +375,29 @@ TEST(QVOperationQueue, DestroyingTheQueueFinishesPendingOperationsWithoutRunning
     EXPECT_TRUE(completed);
 }
 
+TEST(QVOperationQueue, AnOperationMayDestroyItsOwnQueue)
+{
+    // The queue's owner can go away from inside the queue's own work (a
+    // manager torn down by its last task); the worker must not wait for itself.
+    auto* queue = new QVOperationQueue("test.selfdestroy", 1);
+    queue->setSuspended(true);
+    auto pending = std::make_shared<ManualOperation>();
+    std::promise<void> destroyed;
+    auto destroyer = QVBlockOperation::make([&] {
+        delete queue;
+        destroyed.set_value();
+    });
+    destroyer->setQueuePriority(QVQueuePriority::high);
+    ASSERT_TRUE(queue->addOperation(destroyer));
+    ASSERT_TRUE(queue->addOperation(pending));
+    queue->setSuspended(false);
+    ASSERT_EQ(destroyed.get_future().wait_for(kBound), std::future_status::ready);
+    EXPECT_TRUE(destroyer->waitUntilFinished(kBound));
+    EXPECT_TRUE(pending->waitUntilFinished(kBound)) << "what had not started is cancelled and finished";
+    EXPECT_TRUE(pending->isCancelled());
+    EXPECT_EQ(pending->mainCalls(), 0);
+}
+
 TEST(QVOperationQueue, StressManyThreadsAddingCancellingAndFinishing)
 {
     constexpr int kWidth = 2;
