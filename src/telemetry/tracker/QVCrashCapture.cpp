@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +39,11 @@ size_t gTailLength = 0;
 
 volatile sig_atomic_t gLaunched = 0;
 volatile sig_atomic_t gInstalled = 0;
+// The first crashing thread writes the record; others wait for it instead of
+// interleaving their bytes with it or ending the process before it is done.
+std::atomic<int> gRecording{0};
+std::atomic<int> gRecorded{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handlers need lock-free atomics");
 int gRecordFd = -1;
 std::terminate_handler gPreviousTerminate = nullptr;
 // Room for the handler when the crash is a stack overflow on the main thread.
@@ -106,6 +113,29 @@ void restoreDefaultSignals()
         sigaction(signal, &action, nullptr);
 }
 
+// True for the one thread that records; any other waits (nanosleep is
+// async-signal-safe) until that record is complete or a few seconds passed.
+bool claimRecord()
+{
+    if (gRecording.exchange(1) == 0)
+        return true;
+    const struct timespec step = {0, 10 * 1000 * 1000};
+    for (int i = 0; i < 300 && !gRecorded.load(); ++i)
+        nanosleep(&step, nullptr);
+    return false;
+}
+
+// A field of a record read back: control bytes (a damaged file, a NUL from a
+// cut write) become spaces, since the stored form cannot hold them.
+QString fieldText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    return text;
+}
+
 int signalIndex(int signal)
 {
     for (int i = 0; i < kSignalCount; ++i)
@@ -121,11 +151,12 @@ extern "C" void QVSignalHandler(int signal)
     const int saved = errno;
     const int index = signalIndex(signal);
     const int fd = gRecordFd;
-    if (gInstalled && fd >= 0 && index >= 0) {
+    if (gInstalled && fd >= 0 && index >= 0 && claimRecord()) {
         const Prepared& head = gHead[gLaunched ? 1 : 0];
         writeAll(fd, head.text, head.length);
         writeAll(fd, gSignalReason[index].text, gSignalReason[index].length);
         writeRecordTail(fd);
+        gRecorded = 1;
     }
     gInstalled = 0;
     restoreDefaultSignals();
@@ -137,7 +168,7 @@ extern "C" void QVSignalHandler(int signal)
 void QVUncaughtExceptionHandler()
 {
     const int fd = gRecordFd;
-    if (gInstalled && fd >= 0) {
+    if (gInstalled && fd >= 0 && claimRecord()) {
         gInstalled = 0;
         restoreDefaultSignals(); // the abort below is not recorded again
         const Prepared& head = gHead[gLaunched ? 1 : 0];
@@ -155,6 +186,7 @@ void QVUncaughtExceptionHandler()
             writeAll(fd, "terminate called without an exception", 37);
         }
         writeRecordTail(fd);
+        gRecorded = 1;
     }
     std::abort();
 }
@@ -200,6 +232,8 @@ bool install(const QString& recordFilePath, const QVAppEventContext& context, bo
     sigaltstack(&alternate, nullptr);
 
     gLaunched = launched ? 1 : 0;
+    gRecording = 0;
+    gRecorded = 0;
     gRecordFd = fd;
     gInstalled = 1;
     struct sigaction action;
@@ -251,7 +285,7 @@ QList<QVAppEvent> readPendingCrashes(const QString& recordFilePath)
         for (const QByteArray& line : record.split('\n')) {
             if (inStack) {
                 if (!line.isEmpty())
-                    stack << QString::fromUtf8(line);
+                    stack << fieldText(line);
                 continue;
             }
             if (line == "stack:") {
@@ -260,7 +294,7 @@ QList<QVAppEvent> readPendingCrashes(const QString& recordFilePath)
             }
             const qsizetype equals = line.indexOf('=');
             if (equals > 0)
-                fields.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+                fields.insert(QString::fromUtf8(line.left(equals)), fieldText(line.mid(equals + 1)));
         }
         bool codeOk = false;
         const int code = fields.value(QStringLiteral("code")).toString().toInt(&codeOk);

@@ -13,7 +13,9 @@
 // and a handler only write(2)s the prepared bytes and backtrace_symbols_fd()s
 // the stack into it, restores the default handlers and re-raises. The event
 // logs are never touched from a handler. The next launch turns the file's
-// records into type-0 events with readPendingCrashes().
+// records into type-0 events with readPendingCrashes(). When several threads
+// crash at once, the first one records and the others wait for it (a few
+// seconds at most), so one whole record is written.
 //
 // Covers SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS and uncaught C++ exceptions
 // (std::terminate). install/uninstall/setLaunched are meant for the main

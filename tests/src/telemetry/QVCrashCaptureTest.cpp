@@ -7,7 +7,11 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <csignal>
+#include <random>
+#include <thread>
+#include <vector>
 #include <cstring>
 #include <stdexcept>
 
@@ -80,6 +84,35 @@ TEST_F(CrashCaptureTest, FatalSignalsBecomeErrorEventsAtTheNextLaunch)
     }
 }
 
+TEST_F(CrashCaptureTest, ThreadsCrashingTogetherLeaveOneWholeRecord)
+{
+    const QString base = vantorel::test::makeTempDir("together");
+    EXPECT_EXIT(
+        {
+            Launch crashing(defaults, base);
+            std::atomic<int> ready{0};
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 4; ++i)
+                threads.emplace_back([&ready] {
+                    ++ready;
+                    while (ready.load() < 4) {
+                    }
+                    raise(SIGSEGV);
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const QList<QVAppEvent> errors = errorsAtNextLaunch(base);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].info().value(QVReasonName).toString(),
+              QStringLiteral("Kernel Crash: %1, Signal: SEGV").arg(strsignal(SIGSEGV)));
+    EXPECT_EQ(errors[0].sessionID(), QVAppEventContext::current().sessionID);
+    ASSERT_TRUE(errors[0].callStack());
+    for (const QString& line : *errors[0].callStack())
+        EXPECT_FALSE(line.contains("@@QVCrash")) << qPrintable(line);
+}
+
 TEST_F(CrashCaptureTest, UncaughtExceptionIsRecordedOnceBeforeTheAbort)
 {
     const QString base = vantorel::test::makeTempDir("exception");
@@ -134,6 +167,42 @@ TEST_F(CrashCaptureTest, RecordFileEdgeCases)
     EXPECT_TRUE(QVCrashCapture::readPendingCrashes(path + ".missing").isEmpty());
     EXPECT_FALSE(QVCrashCapture::install(path + "/no/such/folder", QVAppEventContext::current(), false));
     EXPECT_FALSE(QVCrashCapture::isInstalled());
+}
+
+TEST(CrashRecordFuzzTest, MutatedRecordFilesReadSafely)
+{
+    // The record file is read back from disk at the next launch: damaged
+    // copies must give only whole events the error log can store (else the
+    // file is never emptied), and never more events than records begun.
+    const QByteArray seed = "\n@@QVCrash@@\ncode=3\nreason=Kernel Crash: x, Signal: SEGV\napp_v=1\nos_v=12\n"
+                            "location=1\nsession=ab\nstack:\nframe0\nframe1\n@@QVCrashEnd@@\n"
+                            "\n@@QVCrash@@\ncode=5\nreason=Exception Crash: e\napp_v=1\nstack:\nf\n@@QVCrashEnd@@\n";
+    const QString path = vantorel::test::makeTempDir("fuzz") + "/PendingCrashes.txt";
+    std::mt19937 random(7);
+    const auto pick = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };
+    const char alphabet[] = "@=\n\r\x01\x1f:Qx9-";
+    for (int run = 0; run < 500; ++run) {
+        QByteArray bytes = seed;
+        for (int n = 1 + pick(6); n > 0 && !bytes.isEmpty(); --n) {
+            const int at = pick(int(bytes.size()));
+            switch (pick(4)) {
+            case 0: bytes[at] = char(random()); break;
+            case 1: bytes[at] = alphabet[pick(int(sizeof alphabet - 1))]; break;
+            case 2: bytes[at] = '\0'; break;
+            default: bytes.truncate(at); break;
+            }
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const QList<QVAppEvent> crashes = QVCrashCapture::readPendingCrashes(path);
+        EXPECT_LE(crashes.size(), bytes.count("@@QVCrash@@\n")) << run;
+        for (const QVAppEvent& crash : crashes) {
+            EXPECT_EQ(crash.type(), QVAppEventTypeError) << run;
+            EXPECT_TRUE(QVAppEvent::fromData(crash.serialize())) << run;
+        }
+    }
 }
 
 } // namespace
