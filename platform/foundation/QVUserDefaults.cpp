@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <new>
 #include <optional>
 
 namespace {
@@ -21,14 +22,133 @@ namespace {
 const QByteArray kEncodedTag = QByteArrayLiteral("QVv1:");
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
+// Qt reserves room for as many container elements as a stream claims before
+// reading one, so a damaged count in the settings file would ask for
+// gigabytes. This walk checks every count it can reach against the bytes that
+// remain; at a type it does not know it stops, leaving the rest to Qt.
+class BlobCheck {
+public:
+    explicit BlobCheck(const QByteArray& data) : m_data(data) {}
+
+    // False only when the blob is certainly damaged.
+    bool plausible()
+    {
+        const Result result = variant(0);
+        return result == Unknown || (result == Ok && m_pos == m_data.size());
+    }
+
+private:
+    enum Result { Ok, Bad, Unknown };
+
+    qsizetype remaining() const { return m_data.size() - m_pos; }
+    bool skip(qsizetype n)
+    {
+        if (n < 0 || n > remaining())
+            return false;
+        m_pos += n;
+        return true;
+    }
+    bool readCount(quint32& n)
+    {
+        if (remaining() < 4)
+            return false;
+        const auto* p = reinterpret_cast<const uchar*>(m_data.constData() + m_pos);
+        n = quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+        m_pos += 4;
+        return true;
+    }
+    // QString and QByteArray: a byte length, 0xffffffff for null.
+    bool bytes()
+    {
+        quint32 n = 0;
+        return readCount(n) && (n == 0xffffffff || skip(qsizetype(n)));
+    }
+    // A count of elements each at least minSize bytes long.
+    bool count(quint32& n, qsizetype minSize) { return readCount(n) && qsizetype(n) <= remaining() / minSize; }
+
+    Result variant(int depth)
+    {
+        quint32 type = 0;
+        if (depth > 64 || !readCount(type) || !skip(1)) // the type, then the null flag
+            return Bad;
+        return value(int(type), depth);
+    }
+
+    Result value(int type, int depth)
+    {
+        quint32 n = 0;
+        switch (type) {
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return skip(1) ? Ok : Bad;
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return skip(2) ? Ok : Bad;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            return skip(4) ? Ok : Bad;
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float: // written in double precision
+            return skip(8) ? Ok : Bad;
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            return bytes() ? Ok : Bad;
+        case QMetaType::QStringList:
+        case QMetaType::QByteArrayList:
+            if (!count(n, 4))
+                return Bad;
+            for (quint32 i = 0; i < n; ++i)
+                if (!bytes())
+                    return Bad;
+            return Ok;
+        case QMetaType::QVariantList:
+            if (!count(n, 5))
+                return Bad;
+            for (quint32 i = 0; i < n; ++i)
+                if (const Result r = variant(depth + 1); r != Ok)
+                    return r;
+            return Ok;
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
+            if (!count(n, 9))
+                return Bad;
+            for (quint32 i = 0; i < n; ++i) {
+                if (!bytes())
+                    return Bad;
+                if (const Result r = variant(depth + 1); r != Ok)
+                    return r;
+            }
+            return Ok;
+        default:
+            return Unknown;
+        }
+    }
+
+    const QByteArray& m_data;
+    qsizetype m_pos = 0;
+};
+
 std::optional<QVariant> decodeBlob(const QByteArray& blob)
 {
-    QVariant value;
-    QDataStream stream(blob.mid(kEncodedTag.size()));
-    stream.setVersion(kStreamVersion);
-    stream >> value;
-    if (stream.status() != QDataStream::Ok || !value.isValid())
+    const QByteArray data = blob.mid(kEncodedTag.size());
+    if (!BlobCheck(data).plausible())
         return std::nullopt;
+    QVariant value;
+    try {
+        QDataStream stream(data);
+        stream.setVersion(kStreamVersion);
+        stream >> value;
+        if (stream.status() != QDataStream::Ok || !value.isValid())
+            return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt; // a damaged count the walk could not reach
+    }
     return value;
 }
 

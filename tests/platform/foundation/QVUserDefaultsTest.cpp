@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QSettings>
+#include <QDataStream>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -50,6 +53,9 @@ TEST(QVUserDefaults, ValuesKeepTypesWhenANewInstanceReadsTheFile)
         {"integer", QVariant(qint64(-1234567890123))},
         {"int", 7},
         {"double", 2.5},
+        {"float", QVariant(0.5f)},
+        {"list holding a float and a date",
+         QVariantList{QVariant(1.25f), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC), 3}},
         {"bool", false},
         {"one-element string list", QStringList{QStringLiteral("fr")}},
         {"string list", QStringList{QStringLiteral("en"), QStringLiteral("de, ch")}},
@@ -159,6 +165,45 @@ TEST(QVUserDefaults, HandWrittenPlainValuesAreReadAsText)
     EXPECT_TRUE(defaults.boolForKey(QStringLiteral("flag")));
     EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("langs")),
               (QStringList{QStringLiteral("en"), QStringLiteral("fr")}));
+}
+
+TEST(QVUserDefaults, DamagedStoredValuesReadAsUnsetAndTheRestSurvives)
+{
+    // The file is outside input: a value damaged by hand or by a crash must
+    // neither abort the application nor hide the other values.
+    const auto blob = [](const std::function<void(QDataStream&)>& write) {
+        QByteArray bytes = QByteArrayLiteral("QVv1:");
+        QDataStream stream(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+        stream.setVersion(QDataStream::Qt_6_0);
+        write(stream);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray stored;
+    } cases[] = {
+        {"truncated", blob([](QDataStream& s) { s << QVariant(QVariantList{1, 2, 3}); }).chopped(3)},
+        {"unknown type", blob([](QDataStream& s) { s << quint32(0x7fffff) << qint8(0); })},
+        // A list claiming four billion elements in a few bytes.
+        {"huge count", blob([](QDataStream& s) { s << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xffffffff); })},
+        {"huge nested count",
+         blob([](QDataStream& s) {
+             s << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(1) << QStringLiteral("k")
+               << quint32(QMetaType::QStringList) << qint8(0) << quint32(0xfffffff0);
+         })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = freshIniPath();
+        {
+            QSettings raw(path, QSettings::IniFormat);
+            raw.setValue(QStringLiteral("damaged"), c.stored);
+            raw.setValue(QStringLiteral("fine"), QStringLiteral("kept"));
+        }
+        QVUserDefaults defaults(path);
+        EXPECT_FALSE(defaults.objectForKey(QStringLiteral("damaged")).isValid());
+        EXPECT_EQ(defaults.stringForKey(QStringLiteral("fine")), QStringLiteral("kept"));
+    }
 }
 
 TEST(QVUserDefaults, UnstorableValueIsRefusedAndTheOldValueKept)
