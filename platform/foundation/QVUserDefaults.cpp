@@ -39,6 +39,8 @@ public:
 
 private:
     enum Result { Ok, Bad, Unknown };
+    // As deep as a property list may go; deeper values are refused when written.
+    static constexpr int kMaxDepth = 512;
 
     qsizetype remaining() const { return m_data.size() - m_pos; }
     bool skip(qsizetype n)
@@ -69,7 +71,7 @@ private:
     Result variant(int depth)
     {
         quint32 type = 0;
-        if (depth > 64 || !readCount(type) || !skip(1)) // the type, then the null flag
+        if (depth > kMaxDepth || !readCount(type) || !skip(1)) // the type, then the null flag
             return Bad;
         return value(int(type), depth);
     }
