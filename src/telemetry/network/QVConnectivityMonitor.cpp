@@ -19,6 +19,10 @@ struct QVNetworkInformationMonitor::Worker {
 
 namespace {
 
+// Set on the worker while it runs a handler, so that stop() from inside one
+// does not wait for itself.
+thread_local bool tInHandler = false;
+
 bool isOnline(QNetworkInformation::Reachability reachability)
 {
     // Unknown means no backend could tell: let the transport decide.
@@ -66,7 +70,7 @@ void QVNetworkInformationMonitor::start(ReachableHandler onReachable)
     if (!app || QThread::currentThread() == app->thread())
         connectToBackend();
     else
-        QMetaObject::invokeMethod(app, connectToBackend, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, connectToBackend, Qt::QueuedConnection);
 }
 
 bool QVNetworkInformationMonitor::isInternetReachable() const { return m_reachable.load(); }
@@ -83,9 +87,23 @@ void QVNetworkInformationMonitor::reachabilityChanged(bool reachable)
             std::lock_guard lock(worker->mutex);
             handler = worker->handler;
         }
-        if (handler)
+        if (handler) {
+            tInHandler = true;
             handler();
+            tInHandler = false;
+        }
     });
+}
+
+void QVNetworkInformationMonitor::stop()
+{
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->handler = nullptr;
+    }
+    // A call that took the handler before it was dropped ends first.
+    if (!tInHandler)
+        m_worker->pool.waitForDone();
 }
 
 bool QVInternetConnection() { return QVNetworkInformationMonitor::shared().isInternetReachable(); }

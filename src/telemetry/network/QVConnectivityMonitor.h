@@ -18,6 +18,10 @@ public:
     // Starts watching; the handler runs off the caller's thread (on the
     // monitor's own serial worker) each time the internet becomes reachable.
     virtual void start(ReachableHandler onReachable) = 0;
+    // Drops the handler: once stop() returns no call of it runs or starts,
+    // except the one stop() was called from. The owner of the handler's
+    // captures calls it before they go.
+    virtual void stop() = 0;
     virtual bool isInternetReachable() const = 0;
 };
 
@@ -34,6 +38,7 @@ public:
     static QVNetworkInformationMonitor& shared();
 
     void start(ReachableHandler onReachable) override;
+    void stop() override;
     bool isInternetReachable() const override;
 
 private:

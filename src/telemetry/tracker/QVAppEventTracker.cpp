@@ -26,7 +26,8 @@ QVAppEventTracker::QVAppEventTracker(QVUserDefaults& defaults, QVConnectivityMon
 {
 }
 
-QVAppEventTracker::~QVAppEventTracker() = default;
+// The monitor may outlive the tracker: its handler must not call a gone one.
+QVAppEventTracker::~QVAppEventTracker() { m_monitor.stop(); }
 
 QMap<QVAppEventType, QString> QVAppEventTracker::defaultLogFiles()
 {

@@ -54,7 +54,8 @@ public:
     // The standard user defaults, the shared connectivity monitor, uploads
     // allowed as QVBackendSettings says.
     QVAppEventTracker();
-    // Collaborators handed in (tests); they must outlive the tracker.
+    // Collaborators handed in (tests); they must outlive the tracker, which
+    // stops the monitor's handler when it goes.
     QVAppEventTracker(QVUserDefaults& defaults, QVConnectivityMonitor& monitor, std::function<bool()> uploadsAllowed);
     ~QVAppEventTracker();
 

@@ -202,6 +202,24 @@ TEST_F(AppEventTrackerTest, NoUploadWithoutEveryCondition)
     }
 }
 
+TEST(AppEventTrackerLifetimeTest, AMonitorThatOutlivesItsTrackerNeverCallsIt)
+{
+    QVUserDefaults defaults{QString()};
+    QVManualConnectivityMonitor monitor(false);
+    ScriptedDelegate delegate;
+    {
+        QVAppEventTracker tracker(defaults, monitor, [] { return true; });
+        tracker.setupStorageBasePath(vantorel::test::makeTempDir("gone"), QVAppEventTracker::defaultLogFiles());
+        tracker.setDelegate(&delegate);
+        tracker.setupReachabilityObserver();
+        tracker.trackEvent(1, 2);
+        ASSERT_TRUE(monitor.hasHandler());
+    }
+    EXPECT_FALSE(monitor.hasHandler());
+    monitor.setReachable(true); // would upload through the destroyed tracker
+    EXPECT_TRUE(delegate.uploads.empty());
+}
+
 TEST_F(AppEventTrackerTest, LaunchIsRecordedOnceAndSetsTheCrashCode)
 {
     setUpLogs();

@@ -17,8 +17,18 @@ public:
         m_handler = std::move(onReachable);
         ++m_starts;
     }
+    void stop() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_handler = nullptr;
+    }
     bool isInternetReachable() const override { return m_reachable.load(); }
     int starts() const { return m_starts; }
+    bool hasHandler()
+    {
+        std::lock_guard lock(m_mutex);
+        return bool(m_handler);
+    }
 
     void setReachable(bool reachable)
     {
