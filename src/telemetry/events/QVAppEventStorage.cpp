@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The trailer's "{L}" mark always fits in this many final bytes.
@@ -56,9 +62,34 @@ bool isDecimal(const QByteArray& text)
 
 } // namespace
 
+// Serialises the steps of all processes on one log. Without a lock file
+// (a read-only folder) the steps still run: one process is the usual case.
+class QVAppEventStorage::ProcessLock {
+public:
+    explicit ProcessLock(const QString& logPath)
+        : m_fd(::open(QFile::encodeName(logPath + QStringLiteral(".lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~ProcessLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    ProcessLock(const ProcessLock&) = delete;
+    ProcessLock& operator=(const ProcessLock&) = delete;
+
+private:
+    int m_fd;
+};
+
 QVAppEventStorage::QVAppEventStorage(QString path, bool removePreviousLog) : m_path(std::move(path))
 {
     std::lock_guard lock(m_mutex);
+    ProcessLock processLock(m_path);
     openLocked(removePreviousLog);
 }
 
@@ -66,13 +97,47 @@ void QVAppEventStorage::openLocked(bool removePreviousLog)
 {
     if (removePreviousLog && QFile::exists(m_path) && !QFile::remove(m_path))
         QVLogWarning("could not delete the event log %s", qPrintable(logName()));
+    loadLocked();
+}
+
+std::optional<QVAppEventStorage::DiskState> QVAppEventStorage::diskState() const
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
+        return std::nullopt;
+    return DiskState{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+void QVAppEventStorage::rememberDiskLocked() { m_disk = diskState(); }
+
+void QVAppEventStorage::syncWithDiskLocked()
+{
+    const std::optional<DiskState> now = diskState();
+    if (now && now == m_disk)
+        return;
+    const QList<qint64> before = m_eventMap;
+    const bool sameFile = now && m_disk && now->device == m_disk->device && now->inode == m_disk->inode;
+    loadLocked();
+    // Only appends keep the ranges handed out earlier; anything else
+    // (rewritten, emptied, replaced) makes their snapshots stale.
+    if (!sameFile || m_eventMap.mid(0, before.size()) != before)
+        ++m_generation;
+}
+
+void QVAppEventStorage::loadLocked()
+{
+    m_eventMap.clear();
+    m_currentMetadataOffset = 0;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite)) {
         QVLogWarning("cannot open the event log %s: %s", qPrintable(logName()), qPrintable(file.errorString()));
+        m_disk.reset();
         return;
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    rememberDiskLocked();
     if (bytes.isEmpty())
         return;
     if (const std::optional<QList<qint64>> map = readMetadata(bytes)) {
@@ -178,6 +243,7 @@ bool QVAppEventStorage::rewriteLocked(const QList<QByteArray>& records)
     m_eventMap = map;
     m_currentMetadataOffset = map.isEmpty() ? 0 : map.last();
     ++m_generation;
+    rememberDiskLocked();
     return true;
 }
 
@@ -193,6 +259,8 @@ bool QVAppEventStorage::saveEvent(const QVAppEvent& event)
     if (record.isEmpty())
         return false;
     std::lock_guard lock(m_mutex);
+    ProcessLock processLock(m_path);
+    syncWithDiskLocked();
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite)) {
         QVLogWarning("cannot write the event log %s: %s", qPrintable(logName()), qPrintable(file.errorString()));
@@ -209,10 +277,14 @@ bool QVAppEventStorage::saveEvent(const QVAppEvent& event)
         const QByteArray oldTrailer = m_eventMap.isEmpty() ? QByteArray() : metadataSection(m_eventMap);
         if (file.resize(m_currentMetadataOffset) && file.seek(m_currentMetadataOffset))
             file.write(oldTrailer);
+        file.close();
+        rememberDiskLocked();
         return false;
     }
+    file.close();
     m_eventMap = map;
     m_currentMetadataOffset = map.last();
+    rememberDiskLocked();
     return true;
 }
 
@@ -241,12 +313,16 @@ QList<QVAppEvent> QVAppEventStorage::readAllEvents() { return readSnapshot().eve
 QVAppEventStorage::Snapshot QVAppEventStorage::readSnapshot()
 {
     std::lock_guard lock(m_mutex);
+    ProcessLock processLock(m_path);
+    syncWithDiskLocked();
     return Snapshot{readLocked(m_currentMetadataOffset), m_currentMetadataOffset, m_generation};
 }
 
 void QVAppEventStorage::removeEventsOfSnapshot(const Snapshot& snapshot)
 {
     std::lock_guard lock(m_mutex);
+    ProcessLock processLock(m_path);
+    syncWithDiskLocked();
     if (snapshot.generation != m_generation || snapshot.endOffset <= 0)
         return;
     if (!m_eventMap.contains(snapshot.endOffset)) {
@@ -272,14 +348,17 @@ void QVAppEventStorage::removeEventsOfSnapshot(const Snapshot& snapshot)
 void QVAppEventStorage::clean()
 {
     std::lock_guard lock(m_mutex);
+    ProcessLock processLock(m_path);
     if (QFile::exists(m_path))
         QFile::remove(m_path);
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         QVLogWarning("cannot create the event log %s", qPrintable(logName()));
+    file.close();
     m_eventMap.clear();
     m_currentMetadataOffset = 0;
     ++m_generation;
+    rememberDiskLocked();
 }
 
 QList<qint64> QVAppEventStorage::eventMap() const

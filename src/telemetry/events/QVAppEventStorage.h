@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 // One append-only event log: the records' stored forms back to back, then a
 // text trailer "E1,E2,...,En{L}" listing where each record ends (L is the
@@ -18,8 +19,11 @@
 // or a damaged file) is rebuilt from the records a scan finds in it.
 //
 // Saving, reading, removing and emptying are serialised per log and may be
-// called from any thread. Failures are logged, never reported: a save that
-// cannot be written is lost, and the offset list is not extended for it.
+// called from any thread. Another process may share the file (a plug-in-mode
+// launch beside the user's own): every step holds an advisory lock on
+// "<log>.lock" and first re-reads the trailer when the file changed since
+// this object last touched it. Failures are logged, never reported: a save
+// that cannot be written is lost, and the offset list is not extended for it.
 class QVAppEventStorage {
 public:
     // What one read handed out: the records and the byte range [0, endOffset)
@@ -65,7 +69,19 @@ public:
     static QList<QByteArray> scanForRecords(const QByteArray& bytes);
 
 private:
+    // What the file looked like after this object's last step.
+    struct DiskState {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, modified = 0;
+        bool operator==(const DiskState&) const = default;
+    };
+    class ProcessLock;
+
     void openLocked(bool removePreviousLog);
+    void loadLocked();
+    void syncWithDiskLocked();
+    void rememberDiskLocked();
+    std::optional<DiskState> diskState() const;
     bool rewriteLocked(const QList<QByteArray>& records);
     QList<QVAppEvent> readLocked(qint64 endOffset);
     QString logName() const;
@@ -75,5 +91,6 @@ private:
     QList<qint64> m_eventMap;
     qint64 m_currentMetadataOffset = 0;
     quint64 m_generation = 0;
+    std::optional<DiskState> m_disk;
     std::atomic<bool> m_sending{false};
 };

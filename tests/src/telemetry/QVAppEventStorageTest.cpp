@@ -177,6 +177,37 @@ TEST_F(AppEventStorageTest, RemovingASnapshotKeepsRecordsSavedAfterIt)
     EXPECT_EQ(QFile(path).size(), 0);
 }
 
+TEST_F(AppEventStorageTest, TwoProcessesSharingALogLoseNothing)
+{
+    // A plug-in-mode launch runs beside the user's own: two storages on one
+    // file stand in for the two processes.
+    QVAppEventStorage mine(path, false);
+    QVAppEventStorage theirs(path, false);
+    mine.saveEvent(infoEvent(1));
+    theirs.saveEvent(infoEvent(2));
+    mine.saveEvent(infoEvent(3));
+    EXPECT_EQ(codes(QVAppEventStorage(path, false).readAllEvents()), (QList<int>{1, 2, 3}));
+
+    const QVAppEventStorage::Snapshot sent = mine.readSnapshot();
+    EXPECT_EQ(codes(sent.events), (QList<int>{1, 2, 3}));
+    theirs.saveEvent(infoEvent(4)); // during my upload
+    mine.removeEventsOfSnapshot(sent);
+    theirs.saveEvent(infoEvent(5)); // after my rewrite
+    EXPECT_EQ(codes(theirs.readAllEvents()), (QList<int>{4, 5}));
+    EXPECT_EQ(codes(mine.readAllEvents()), (QList<int>{4, 5}));
+
+    // Their upload of records I had not seen removes nothing of mine that came later.
+    const QVAppEventStorage::Snapshot theirUpload = theirs.readSnapshot();
+    mine.saveEvent(infoEvent(6));
+    theirs.removeEventsOfSnapshot(theirUpload);
+    EXPECT_EQ(codes(mine.readAllEvents()), (QList<int>{6}));
+
+    theirs.clean();
+    mine.saveEvent(infoEvent(7));
+    EXPECT_EQ(codes(QVAppEventStorage(path, false).readAllEvents()), (QList<int>{7}));
+    EXPECT_TRUE(QVAppEventStorage::readMetadata(contents(path)));
+}
+
 TEST(AppEventStorageMissingFolderTest, SavesAreLostQuietly)
 {
     QVAppEventStorage storage(vantorel::test::makeTempDir("x") + "/missing/Errors.log", false);
