@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
-// Lossless TIFF encoding of the images the entity cache holds. Both directions
-// work in memory. The decoder treats its input as hostile: it refuses sizes
+// Lossless TIFF encoding (Zstandard with a horizontal predictor) of the
+// images the entity cache holds. Both directions work in memory. The decoder treats its input as hostile: it refuses sizes
 // beyond maxPixels and any layout it does not understand, and never crashes.
 // Thread-safe (no shared state).
 namespace QVTIFFCodec {

@@ -190,10 +190,21 @@ TEST(QVTIFFCodec, RoundTripsEightAndSixteenBitWithColourSpace)
     QImage sixteen = gradient(9, 13, QImage::Format_RGBA64);
     sixteen.setPixelColor(3, 4, QColor::fromRgba64(qRgba64(1, 65534, 12345, 65535)));
 
+    // Noise over several strips, the last one short: every byte must survive
+    // the predictor and the compressor across strip boundaries.
+    QImage noisy(397, 150, QImage::Format_RGBA8888);
+    QImage noisyDeep(41, 131, QImage::Format_RGBA64);
+    QRandomGenerator random(77);
+    for (QImage* image : {&noisy, &noisyDeep})
+        for (int y = 0; y < image->height(); ++y)
+            for (qsizetype i = 0; i < image->bytesPerLine(); ++i)
+                image->scanLine(y)[i] = uchar(random.bounded(256));
+
     const struct {
         const char* name;
         QImage image;
-    } cases[] = {{"8-bit-display-p3", eight}, {"16-bit", sixteen}};
+    } cases[] = {{"8-bit-display-p3", eight}, {"16-bit", sixteen}, {"8-bit-noise-several-strips", noisy},
+                 {"16-bit-noise-several-strips", noisyDeep}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage decoded = QVTIFFCodec::decode(QVTIFFCodec::encode(c.image));
