@@ -12,7 +12,10 @@ class QVUserDefaults;
 
 // Posts a log's records to the statistics path of their type as one JSON
 // payload. The facade, as the tracker's delegate, forwards its delegate call
-// here (or hands this object to the tracker itself).
+// here (or hands this object to the tracker itself). Calls may come from any
+// thread; the completion runs on the main thread once the reply is in, or at
+// once on the calling thread when nothing could be sent (payload not
+// encodable, offline). The network manager must outlive this object.
 class QVStatisticsUploader : public QVAppEventTrackerDelegate {
 public:
     using URLForType = std::function<QUrl(QVAppEventType type)>;

@@ -38,20 +38,24 @@ QVTelemetryHost* QVUsageStatistics::host() const { return m_host ? m_host : QVTe
 
 void QVUsageStatistics::trackEventImageLoadWithPaths(const QStringList& paths)
 {
-    m_background([this, paths] {
-        QVTelemetryHost* telemetryHost = host();
-        if (!telemetryHost)
-            return;
-        quint64 count = 0;
-        {
-            std::lock_guard lock(gCounterMutex);
-            count = telemetryHost->imageLoadsCount() + 1;
-            telemetryHost->setImageLoadsCount(count);
-        }
-        const QList<QVariantMap> infos = imageLoadInfoDicsFromPaths(paths, count);
-        if (!infos.isEmpty())
-            m_tracker.trackEventsOfType(QVAppEventTypeImageLoad, infos);
-    });
+    // The work keeps its own copy: nothing of this object is needed when it runs.
+    m_background([statistics = *this, paths]() mutable { statistics.recordImageLoads(paths); });
+}
+
+void QVUsageStatistics::recordImageLoads(const QStringList& paths)
+{
+    QVTelemetryHost* telemetryHost = host();
+    if (!telemetryHost)
+        return;
+    quint64 count = 0;
+    {
+        std::lock_guard lock(gCounterMutex);
+        count = telemetryHost->imageLoadsCount() + 1;
+        telemetryHost->setImageLoadsCount(count);
+    }
+    const QList<QVariantMap> infos = imageLoadInfoDicsFromPaths(paths, count);
+    if (!infos.isEmpty())
+        m_tracker.trackEventsOfType(QVAppEventTypeImageLoad, infos);
 }
 
 void QVUsageStatistics::trackEventImageExportWithPaths(const QStringList& paths, quint64 exportType)

@@ -25,7 +25,8 @@ public:
     QVUsageStatistics(QVAppEventTracker& tracker, QVTelemetryHost* host, QString samplesFolder, Executor background);
 
     // Called by the main window with the photos it has just added; returns at
-    // once, the sizes are read on the background executor.
+    // once, the sizes are read on the background executor (which may run
+    // after this object is gone; the tracker and host must stay).
     void trackEventImageLoadWithPaths(const QStringList& paths);
     // Called by the export engine when an export finishes, on its thread.
     void trackEventImageExportWithPaths(const QStringList& paths, quint64 exportType);
@@ -41,6 +42,7 @@ public:
 
 private:
     QVTelemetryHost* host() const;
+    void recordImageLoads(const QStringList& paths);
 
     QVAppEventTracker& m_tracker;
     QVTelemetryHost* m_host;

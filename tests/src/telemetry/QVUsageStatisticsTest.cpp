@@ -96,6 +96,18 @@ TEST_F(UsageStatisticsTest, LoadsAreGroupedBySizeAndExtensionOnTheBackground)
     EXPECT_EQ(host.loads, 1u);
 }
 
+TEST_F(UsageStatisticsTest, QueuedLoadsOutliveTheObjectThatQueuedThem)
+{
+    {
+        QVUsageStatistics shortLived(tracker, &host, "/bundle/Resources/Samples",
+                                     [this](std::function<void()> work) { background.push_back(std::move(work)); });
+        shortLived.trackEventImageLoadWithPaths({"/p/a.png"});
+    }
+    runBackground();
+    ASSERT_EQ(logged(QVAppEventTypeImageLoad).size(), 1);
+    EXPECT_EQ(logged(QVAppEventTypeImageLoad)[0].value(QVImageExtensionKey), "png");
+}
+
 TEST_F(UsageStatisticsTest, SampleImagesAreNotTrackedButTheCounterMoves)
 {
     statistics.trackEventImageLoadWithPaths({"/bundle/Resources/Samples/sample1.jpg"});
