@@ -1,0 +1,108 @@
+// Lens correction through lensfun: vignetting on the pixels as the lens made
+// them, then distortion and lateral chromatic aberration together by
+// resampling each channel at its own corrected position. An unknown lens, or
+// a lens whose entry holds none of the asked corrections, leaves the image
+// unchanged.
+#include "foundation/QVLog.h"
+#include "vexa/engine/QVParallel.h"
+#include "vexa/ops/QVSpatialOp.h"
+#include "vexa/ops/QVSpatialOpRegistry.h"
+#include "vexa/ops/lens/QVLensDatabase.h"
+#include "vexa/ops/lens/QVLensSpec.h"
+
+#include <lensfun/lensfun.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<QVParamSpec, 3> kParams{{
+    {"Distortion", 0.0, 100.0, 100.0, 0.01, 1.0},
+    {"Vignetting", 0.0, 100.0, 100.0, 0.01, 1.0},
+    {"Chromatic Aberration", 0.0, 100.0, 100.0, 0.01, 1.0},
+}};
+
+float sampleChannel(const std::vector<float>& src, int w, int h, float x, float y, int channel)
+{
+    x = std::clamp(x, 0.0f, static_cast<float>(w - 1));
+    y = std::clamp(y, 0.0f, static_cast<float>(h - 1));
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+    const float fx = x - x0, fy = y - y0;
+    auto at = [&](int xx, int yy) { return src[(static_cast<size_t>(yy) * w + xx) * 3 + channel]; };
+    const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
+    const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
+class LensCorrectionOp final : public QVSpatialOp {
+public:
+    const char* identifier() const override { return "VEXALensCorrectionEffect"; }
+    std::span<const QVParamSpec> parameters() const override { return kParams; }
+
+    void apply(QVFloatImage& image, const std::vector<double>& values, const QVSpatialContext& context) const override
+    {
+        if (image.isEmpty() || !context.lens || values.size() < kParams.size())
+            return;
+        int wanted = 0;
+        if (values[0] > 0.0)
+            wanted |= LF_MODIFY_DISTORTION;
+        if (values[1] > 0.0)
+            wanted |= LF_MODIFY_VIGNETTING;
+        if (values[2] > 0.0)
+            wanted |= LF_MODIFY_TCA;
+        if (!wanted)
+            return;
+        const QVLensDatabase::Match match = QVLensDatabase::shared().find(*context.lens);
+        if (!match) {
+            QVLogDebug("No lens correction: \"%s\" is not in the lens database", qUtf8Printable(context.lens->lensModel));
+            return;
+        }
+        // The model works on the whole frame: the image is the canvas rectangle at render scale.
+        const int fullW = std::max(1, static_cast<int>(std::lround(image.width / context.canvasRect.width())));
+        const int fullH = std::max(1, static_cast<int>(std::lround(image.height / context.canvasRect.height())));
+        const float offsetX = static_cast<float>(context.canvasRect.x() * fullW);
+        const float offsetY = static_cast<float>(context.canvasRect.y() * fullH);
+        const float aperture = context.lens->aperture > 0.0 ? static_cast<float>(context.lens->aperture) : 8.0f;
+        lfModifier modifier(match.lens, match.cropFactor, fullW, fullH);
+        // Scale 0: lensfun enlarges just enough that no empty border shows after distortion correction.
+        const int active = modifier.Initialize(match.lens, LF_PF_F32, static_cast<float>(context.lens->focalLength), aperture,
+                                               static_cast<float>(context.lens->distance),
+                                               (wanted & LF_MODIFY_DISTORTION) ? 0.0f : 1.0f, LF_RECTILINEAR,
+                                               wanted | LF_MODIFY_SCALE, false);
+        const int threads = qvparallel::renderThreads();
+        if (active & LF_MODIFY_VIGNETTING) {
+            qvparallel::forChunks(image.height, 16, threads, [&](int begin, int end) {
+                for (int y = begin; y < end; ++y)
+                    modifier.ApplyColorModification(image.row(y), offsetX, offsetY + y, image.width, 1,
+                                                    LF_CR_3(RED, GREEN, BLUE), image.width * 3 * sizeof(float));
+            });
+        }
+        if (!(active & (LF_MODIFY_DISTORTION | LF_MODIFY_TCA | LF_MODIFY_SCALE)))
+            return;
+        const std::vector<float> src = image.rgb;
+        qvparallel::forChunks(image.height, 16, threads, [&](int begin, int end) {
+            std::vector<float> coords(static_cast<size_t>(image.width) * 6);
+            for (int y = begin; y < end; ++y) {
+                if (!modifier.ApplySubpixelGeometryDistortion(offsetX, offsetY + y, image.width, 1, coords.data()))
+                    continue;
+                float* row = image.row(y);
+                for (int x = 0; x < image.width; ++x) {
+                    const float* c = &coords[static_cast<size_t>(x) * 6];
+                    for (int k = 0; k < 3; ++k)
+                        row[x * 3 + k] = sampleChannel(src, image.width, image.height, c[k * 2] - offsetX, c[k * 2 + 1] - offsetY, k);
+                }
+            }
+        });
+    }
+};
+
+} // namespace
+
+const QVSpatialOp& VEXALensCorrectionEffectOp()
+{
+    static const LensCorrectionOp op;
+    return op;
+}
