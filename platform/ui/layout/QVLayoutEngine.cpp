@@ -27,6 +27,25 @@ QPointF absoluteOrigin(const QVLayerView* view, const QVLayerView* root)
 
 } // namespace
 
+void QVLayoutEngine::forgetFrames(const QVLayerView* subtree)
+{
+    std::erase_if(m_applied, [&](const auto& entry) {
+        return !entry.second.view || entry.second.view->isDescendantOf(subtree);
+    });
+}
+
+QPointF QVLayoutEngine::solvedOrigin(const QVLayerView* view, const QVLayerView* root) const
+{
+    QPointF p;
+    for (const QVLayerView* v = view; v && v != root; v = v->superview()) {
+        auto it = m_vars.find(v);
+        if (it != m_vars.end() && !it->second.fixed)
+            return p + QPointF(it->second.left.value(), it->second.top.value());
+        p += v->frame().topLeft();
+    }
+    return p;
+}
+
 QVLayoutEngine::ViewVars& QVLayoutEngine::varsFor(QVLayerView* view)
 {
     auto it = m_vars.find(view);
@@ -67,8 +86,10 @@ void QVLayoutEngine::rebuild(QVLayerView* root)
             constraints.push_back(c);
         }
     }
-    if (m_vars.empty())
+    if (m_vars.empty()) {
+        m_applied.clear();
         return;
+    }
     varsFor(root); // the root always anchors the tree
 
     for (QVLayerView* v : views)
@@ -96,6 +117,12 @@ void QVLayoutEngine::rebuild(QVLayerView* root)
         addIntrinsic(vars.width, intrinsic.width(), Qt::Horizontal);
         addIntrinsic(vars.height, intrinsic.height(), Qt::Vertical);
     }
+    // A view that no longer takes its frame from the constraints gets it again
+    // when it comes back to them.
+    std::erase_if(m_applied, [&](const auto& entry) {
+        auto it = m_vars.find(entry.first);
+        return !entry.second.view || it == m_vars.end() || it->second.fixed;
+    });
 
     auto attributeExpression = [&](QVLayerView* view, QVLayoutAttribute a) -> QVLayoutExpression {
         const ViewVars& vars = m_vars.at(view);
@@ -172,13 +199,21 @@ void QVLayoutEngine::solve(QVLayerView* root)
                 m_solver.suggestValue(c->constantVariable(), c->constant());
     m_solver.updateVariables();
 
-    // Parents first, so that a child's frame is relative to its parent's new one.
+    // Relative to the parent's solved origin, not its current frame, so that a
+    // spring moving the parent does not make the layout move its children.
     for (const QVLayerView* key : m_order) {
         ViewVars& vars = m_vars.at(key);
         if (vars.fixed || !vars.view)
             continue;
-        const QPointF parentOrigin = absoluteOrigin(vars.view->superview(), root);
+        const QPointF parentOrigin = solvedOrigin(vars.view->superview(), root);
         const QRectF absolute(vars.left.value(), vars.top.value(), vars.width.value(), vars.height.value());
-        vars.view->setFrame(absolute.translated(-parentOrigin));
+        const QRectF frame = absolute.translated(-parentOrigin);
+        AppliedFrame& applied = m_applied[key];
+        if (applied.view == vars.view && applied.frame == frame)
+            continue;
+        applied = {vars.view, frame};
+        vars.view->setFrame(frame);
+        if (!vars.view) // a setFrame override may end its own view
+            m_applied.erase(key);
     }
 }

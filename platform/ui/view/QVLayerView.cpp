@@ -4,6 +4,7 @@
 #include "services/QVRunNoAnimationBlock.h"
 #include "ui/animation/QVAnimationClock.h"
 #include "ui/layout/QVLayoutEngine.h"
+#include "ui/spring/QVSpringEngine.h"
 #include "ui/view/QVRoundedRectPath.h"
 #include "ui/window/QVWindow.h"
 
@@ -121,6 +122,7 @@ void QVLayerView::addSubview(QVLayerView* view, bool above, QVLayerView* relativ
         // Re-parenting is a removal the view's own removeFromSuperview never sees.
         view->dropConstraintsLeavingTree();
         oldRoot->engine().invalidate();
+        oldRoot->engine().forgetFrames(view);
     }
     view->setParentItem(this);
     // Sibling order is the stacking order among equal z positions.
@@ -152,6 +154,7 @@ void QVLayerView::removeFromSuperview()
     QVWindow* oldWindow = window();
     dropConstraintsLeavingTree();
     parent->engine().invalidate();
+    parent->engine().forgetFrames(this);
     setParentItem(nullptr);
     if (scene())
         scene()->removeItem(this);
@@ -234,6 +237,8 @@ QVariant QVLayerView::itemChange(GraphicsItemChange change, const QVariant& valu
 
 void QVLayerView::setFrame(const QRectF& frame)
 {
+    if (!QVSpringEngine::isApplyingValue())
+        m_assignedFrame = frame;
     if (frame == m_frame)
         return;
     const bool resized = frame.size() != m_frame.size();

@@ -64,6 +64,10 @@ public:
     // ---- geometry --------------------------------------------------------------
     QRectF frame() const { return m_frame; }
     virtual void setFrame(const QRectF& frame);
+    // The frame last given by an owner or the layout. A spring's steps move
+    // frame() and leave this alone, as the platform's springs move the layer
+    // and not its view: controls that scale their own size scale this one.
+    QRectF assignedFrame() const { return m_assignedFrame; }
     void setFrameSize(const QSizeF& size) { setFrame(QRectF(m_frame.topLeft(), size)); }
     void setFrameOrigin(const QPointF& origin) { setFrame(QRectF(origin, m_frame.size())); }
     QRectF bounds() const { return QRectF(QPointF(0, 0), m_frame.size()); }
@@ -245,6 +249,7 @@ private:
     void dropConstraintsLeavingTree();
 
     QRectF m_frame;
+    QRectF m_assignedFrame;
     bool m_hidden = false;
     bool m_needsLayout = true;
     bool m_translatesMask = true;

@@ -20,8 +20,6 @@ void QVSpringButton::initialize()
     m_hoverParams = QVSpringSizeScaleParams::paramsWithScale(1.1, 15, 10);
     m_clickParams = QVSpringSizeScaleParams::paramsWithScale(1.0, 25, 10);
     setMouseDownCanMoveWindow(false);
-    if (!m_lastAssignedFrame)
-        m_lastAssignedFrame = frame();
     addTrackingArea();
 }
 
@@ -60,18 +58,12 @@ void QVSpringButton::setAnchor(const QPointF& anchor)
     hoverParams()->setAnchor(anchor);
 }
 
-void QVSpringButton::setFrame(const QRectF& frame)
-{
-    if (QVShouldApplyFrame(m_lastAssignedFrame, frame))
-        QVTitledButton::setFrame(frame);
-}
-
 void QVSpringButton::onViewFrameChanged()
 {
     QVTitledButton::onViewFrameChanged();
     // The size the owner or the layout gave, not a spring's step: the looks
     // scale the button's own size.
-    const QSizeF size = m_lastAssignedFrame ? m_lastAssignedFrame->size() : frame().size();
+    const QSizeF size = assignedFrame().size();
     clickParams()->setOriginalSize(size);
     hoverParams()->setOriginalSize(size);
     initialParams()->setOriginalSize(size);

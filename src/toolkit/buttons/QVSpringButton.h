@@ -8,7 +8,6 @@
 #include <QMetaObject>
 
 #include <functional>
-#include <optional>
 
 class QVWindow;
 
@@ -63,7 +62,6 @@ public:
     void sendActionToTarget();
 
     void onViewFrameChanged() override;
-    void setFrame(const QRectF& frame) override;
     void mouseEntered(QGraphicsSceneHoverEvent* event) override;
     void mouseExited(QGraphicsSceneHoverEvent* event) override;
     void mouseDown(QGraphicsSceneMouseEvent* event) override;
@@ -94,7 +92,6 @@ private:
     QVTrackingAreas m_areas{this};
     QVTrackingAreaRef m_trackingArea;
     QVTrackingLoop m_loop;
-    std::optional<QRectF> m_lastAssignedFrame;
     QList<QMetaObject::Connection> m_windowConnections;
 };
 

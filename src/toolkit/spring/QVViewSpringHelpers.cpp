@@ -51,13 +51,3 @@ void QVAnimateProportionallySizeScaleAndCentering(QVLayerView* view,
                                       params->bounciness()));
     springScale(view, *params, std::nullopt);
 }
-
-bool QVShouldApplyFrame(std::optional<QRectF>& lastAssignedFrame, const QRectF& frame)
-{
-    if (QVSpringEngine::isApplyingValue())
-        return true;
-    if (lastAssignedFrame && *lastAssignedFrame == frame)
-        return false;
-    lastAssignedFrame = frame;
-    return true;
-}

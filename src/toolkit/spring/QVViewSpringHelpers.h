@@ -3,7 +3,6 @@
 #include "toolkit/views/QVView.h"
 #include "ui/spring/QVViewSpringAnimation.h"
 
-#include <optional>
 
 // Springs that make the parts of a control follow the control's own spring,
 // each with the record's bounciness and speed. Main thread only.
@@ -21,10 +20,3 @@ void QVAnimateProportionallySizeScale(QVLayerView* view, const std::shared_ptr<Q
 // centre springs to the middle of targetSize, its scale to the record's scale.
 void QVAnimateProportionallySizeScaleAndCentering(QVLayerView* view,
                                                    const std::shared_ptr<QVSpringSizeScaleParams>& params);
-
-// For views that constraints place and that springs resize (setFrame overrides
-// call it): a spring's steps always apply; a frame from layout or an owner
-// applies only when it differs from the last one it handed over, so the next
-// layout pass does not undo a spring that is running or has come to rest, as
-// a layer keeps its animated bounds until its view's frame really changes.
-bool QVShouldApplyFrame(std::optional<QRectF>& lastAssignedFrame, const QRectF& frame);

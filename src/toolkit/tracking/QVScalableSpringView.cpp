@@ -8,21 +8,13 @@ void QVScalableSpringView::initialize()
     QVMouseEventTrackingView::initialize();
     m_clickParams = QVSpringSizeScaleParams::paramsWithScale(0.9, 10, 10);
     m_originalParams = QVSpringSizeScaleParams::paramsWithScale(1.0, 10, 10);
-    if (!m_lastAssignedFrame)
-        m_lastAssignedFrame = frame();
-}
-
-void QVScalableSpringView::setFrame(const QRectF& frame)
-{
-    if (QVShouldApplyFrame(m_lastAssignedFrame, frame))
-        QVMouseEventTrackingView::setFrame(frame);
 }
 
 void QVScalableSpringView::onViewFrameChanged()
 {
     QVMouseEventTrackingView::onViewFrameChanged();
     // The size the owner or the layout gave, not a spring's step in between.
-    const QSizeF size = m_lastAssignedFrame ? m_lastAssignedFrame->size() : frame().size();
+    const QSizeF size = assignedFrame().size();
     if (m_clickParams)
         m_clickParams->setOriginalSize(size);
     if (m_originalParams)

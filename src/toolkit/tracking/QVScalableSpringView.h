@@ -3,14 +3,14 @@
 #include "toolkit/tracking/QVMouseEventTrackingView.h"
 #include "ui/spring/QVSpringParams.h"
 
-#include <optional>
 
 // A tracking view that shrinks with a spring while pressed, springs back when
 // the pointer is dragged off, and calls onClickReleased() when the button is
 // released over it. Its press loop replaces the tracking view's: no delegate
 // callbacks, no cursor push. The press records are size-scale records whose
-// originalSize follows the frame layout or the owner gives, so the press resizes the view about
-// the records' anchor (the centre when none). Main thread only.
+// originalSize follows assignedFrame() (the size layout or the owner gives, not
+// a spring step), so the press resizes the view about the records' anchor (the
+// centre when none). Main thread only.
 class QVScalableSpringView : public QVMouseEventTrackingView {
     Q_OBJECT
 public:
@@ -38,11 +38,9 @@ public:
 
     void onViewFrameChanged() override;
     void mouseDown(QGraphicsSceneMouseEvent* event) override;
-    void setFrame(const QRectF& frame) override;
 
 private:
     std::shared_ptr<QVSpringSizeScaleParams> m_clickParams, m_originalParams;
     QString m_clickAnimationKey;
     bool m_shrunk = false;
-    std::optional<QRectF> m_lastAssignedFrame;
 };

@@ -1,4 +1,5 @@
 #include "ui/layout/QVLayoutHelpers.h"
+#include "ui/spring/QVSpringEngine.h"
 #include "ui/view/QVLayerView.h"
 
 #include <QCoreApplication>
@@ -161,6 +162,46 @@ TEST(QVViewLayout, IntrinsicSizeHugsAndResists)
     root.addConstraints(squeeze);
     root.layoutSubtreeIfNeeded();
     EXPECT_EQ(label->frame(), QRectF(0, 0, 50, 20));
+}
+
+// A spring writes frames between layout passes; the layout must not undo them
+// until its own solution changes, and must not drag children along with a
+// parent the spring moved.
+TEST(QVViewLayout, FramesAreSetOnlyWhenTheirSolutionChanges)
+{
+    QVLayerView root;
+    root.setFrame(QRectF(0, 0, 300, 200));
+    auto* card = new QVLayerView(&root);
+    QVCenterInSuperview(card);
+    QVSetFixedSize(card, QSizeF(100, 50));
+    auto* badge = new QVLayerView(card);
+    QVPinEdgesToSuperview(badge, QMarginsF(10, 10, 10, 10));
+    root.layoutSubtreeIfNeeded();
+    ASSERT_EQ(card->frame(), QRectF(100, 75, 100, 50));
+    ASSERT_EQ(badge->frame(), QRectF(10, 10, 80, 30));
+
+    QVSpringEngine::applyValue(card, QVSpringProperty::Position, QPointF(20, 30));
+    QVSpringEngine::applyValue(card, QVSpringProperty::Size, QSizeF(80, 40));
+    // An unrelated constraint rebuilds the solver.
+    auto* other = new QVLayerView(&root);
+    QVSetFixedSize(other, QSizeF(10, 10));
+    root.layoutSubtreeIfNeeded();
+    EXPECT_EQ(card->frame(), QRectF(20, 30, 80, 40));
+    EXPECT_EQ(card->assignedFrame(), QRectF(100, 75, 100, 50));
+    EXPECT_EQ(badge->frame(), QRectF(10, 10, 80, 30));
+
+    root.setFrame(QRectF(0, 0, 400, 200));
+    root.layoutSubtreeIfNeeded();
+    EXPECT_EQ(card->frame(), QRectF(150, 75, 100, 50));
+    EXPECT_EQ(badge->frame(), QRectF(10, 10, 80, 30));
+
+    // Taken out and put back with the same constraints, the view is placed again.
+    card->removeFromSuperview();
+    card->setFrame(QRectF(1, 2, 3, 4));
+    root.addSubview(card);
+    QVCenterInSuperview(card);
+    root.layoutSubtreeIfNeeded();
+    EXPECT_EQ(card->frame(), QRectF(150, 75, 100, 50));
 }
 
 } // namespace
