@@ -18,8 +18,11 @@
 const QString QVEntitiesStorage::dataFileName = QStringLiteral("EntitiesStorage.data");
 const QString QVEntitiesStorage::mapFileName = QStringLiteral("EntitiesStorage.map");
 
-QVEntitiesStorage::QVEntitiesStorage(std::function<QString()> directory, qint64 compactionThreshold)
-    : m_directory(std::move(directory)), m_compactionThreshold(compactionThreshold)
+QVEntitiesStorage::QVEntitiesStorage(std::function<QString()> directory, qint64 compactionThreshold,
+                                     qint64 maxLiveBytes)
+    : m_directory(std::move(directory))
+    , m_compactionThreshold(compactionThreshold)
+    , m_maxLiveBytes(quint64(std::max<qint64>(maxLiveBytes, 1)))
 {
 }
 
@@ -137,8 +140,36 @@ bool QVEntitiesStorage::writeEntityData(const QByteArray& data, const QString& k
         return false;
     setEntryLocked(key, {quint64(start), quint64(end - start)});
     m_mapHasChanges = true;
-    compactIfNeededLocked(end);
+    if (capLiveBytesLocked(key))
+        compactLocked();
+    else
+        compactIfNeededLocked(end);
     return true;
+}
+
+bool QVEntitiesStorage::capLiveBytesLocked(const QString& keep)
+{
+    if (m_liveBytes <= m_maxLiveBytes)
+        return false;
+    // Appends only ever go to the end, and compaction keeps their order, so
+    // the offset orders the keys by when they were written.
+    std::vector<std::pair<quint64, QString>> byAge;
+    byAge.reserve(size_t(m_map.size()));
+    for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
+        if (it.key() != keep)
+            byAge.emplace_back(it->first, it.key());
+    std::sort(byAge.begin(), byAge.end());
+    const quint64 target = m_maxLiveBytes / 2;
+    qsizetype dropped = 0;
+    for (const auto& [offset, key] : byAge) {
+        if (m_liveBytes <= target)
+            break;
+        removeEntryLocked(m_map.find(key));
+        ++dropped;
+    }
+    QVLogWarning("Entity store passed %llu live bytes; dropped its %lld oldest archives",
+                 static_cast<unsigned long long>(m_maxLiveBytes), static_cast<long long>(dropped));
+    return dropped > 0;
 }
 
 void QVEntitiesStorage::compactIfNeededLocked(qint64 fileSize)
@@ -147,7 +178,11 @@ void QVEntitiesStorage::compactIfNeededLocked(qint64 fileSize)
         return;
     if (m_liveBytes * 2 > quint64(fileSize))
         return;
+    compactLocked();
+}
 
+void QVEntitiesStorage::compactLocked()
+{
     std::vector<std::pair<std::pair<quint64, quint64>, QString>> entries;
     entries.reserve(size_t(m_map.size()));
     for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)

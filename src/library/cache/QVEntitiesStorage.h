@@ -18,18 +18,24 @@ class QVFilesManager;
 //
 // The file does not grow without bound: once it passes compactionThreshold
 // bytes and more than half of it is unreferenced, the live archives are
-// copied into a new file that replaces it.
+// copied into a new file that replaces it. Live archives are capped too:
+// when they pass maxLiveBytes, the oldest-written keys are dropped until
+// half the cap is left (never the key just written) and the file is
+// compacted. A dropped key reads as "no entry", as after a per-key cleanup;
+// readers never depend on the store (it only seeds an update's entity).
 //
 // Thread-safe: every file and map access is serialised by one lock; reads
 // and appends are synchronous, cleanups are ordered before any later call.
 class QVEntitiesStorage {
 public:
     static constexpr qint64 defaultCompactionThreshold = qint64(512) << 20;
+    static constexpr qint64 defaultMaxLiveBytes = qint64(4) << 30;
 
     // directory: a function answering the folder the files live in (asked on
     // every access, so a folder removed meanwhile is made again).
     explicit QVEntitiesStorage(std::function<QString()> directory,
-                               qint64 compactionThreshold = defaultCompactionThreshold);
+                               qint64 compactionThreshold = defaultCompactionThreshold,
+                               qint64 maxLiveBytes = defaultMaxLiveBytes);
 
     // The store in this instance's folder of QVFilesManager::sharedManager().
     static QVEntitiesStorage& shared();
@@ -64,9 +70,14 @@ private:
     QString dataPathLocked() const;
     void loadMapLocked();
     void compactIfNeededLocked(qint64 fileSize);
+    void compactLocked();
+    // Drops the oldest keys but `keep` while the live bytes exceed the cap;
+    // true when any went.
+    bool capLiveBytesLocked(const QString& keep);
 
     std::function<QString()> m_directory;
     const qint64 m_compactionThreshold;
+    const quint64 m_maxLiveBytes;
     std::mutex m_mutex;
     void setEntryLocked(const QString& key, std::pair<quint64, quint64> range);
     QHash<QString, std::pair<quint64, quint64>>::iterator removeEntryLocked(

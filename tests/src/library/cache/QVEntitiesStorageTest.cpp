@@ -139,6 +139,30 @@ TEST(QVEntitiesStorageCompaction, RewritesOnlyLiveArchivesOnceMostlyUnreferenced
         EXPECT_EQ(storage.readEntityDataForKey(QStringLiteral("k%1").arg(i)), QByteArray(100, 'z'));
 }
 
+TEST(QVEntitiesStorageCompaction, LiveArchivesAreCappedOldestFirst)
+{
+    // A long session over many distinct photos: nothing is ever rewritten,
+    // so only the cap keeps the file bounded.
+    const QString folder = vantorel::test::makeTempDir("cap");
+    QVEntitiesStorage storage([folder] { return folder; }, 1000, 2000);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(storage.writeEntityData(QByteArray(100, char('A' + i % 26)), QStringLiteral("k%1").arg(i)));
+
+    EXPECT_LE(storage.dataFileSize(), 2000);
+    quint64 live = 0;
+    for (const auto& range : storage.storageMap())
+        live += range.second;
+    EXPECT_LE(live, 2000u);
+    // The newest keys survive with their own bytes; the oldest are gone.
+    EXPECT_EQ(storage.readEntityDataForKey("k99"), QByteArray(100, char('A' + 99 % 26)));
+    EXPECT_EQ(storage.readEntityDataForKey("k90"), QByteArray(100, char('A' + 90 % 26)));
+    EXPECT_EQ(storage.readEntityDataForKey("k0"), std::nullopt);
+
+    // One archive larger than the cap is still kept: it is the one just written.
+    ASSERT_TRUE(storage.writeEntityData(QByteArray(3000, 'x'), "big"));
+    EXPECT_EQ(storage.readEntityDataForKey("big"), QByteArray(3000, 'x'));
+}
+
 TEST(QVFilesManager, EachInstanceHasItsOwnLockedFolderAndStaleOnesGo)
 {
     const QString support = vantorel::test::makeTempDir("support");
