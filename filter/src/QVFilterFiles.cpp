@@ -309,13 +309,4 @@ void removePresetFolder(const std::string& presetPath)
         removeFolder(folder);
 }
 
-void removeAllPresetFolders()
-{
-    PresetFolders& registry = presetFolders();
-    std::lock_guard lock(registry.mutex);
-    for (const std::string& folder : registry.folders)
-        removeFolder(folder);
-    registry.folders.clear();
-}
-
 } // namespace qvfilter

@@ -62,9 +62,8 @@ std::optional<std::string> GetTempPresetPath();
 
 // Removes the private folder of a preset path made by GetTempPresetPath() in
 // this process. Any other path is left alone, so that a path read back from
-// host memory can never make the filter delete something else.
+// host memory can never make the filter delete something else. Folders still
+// held when the host unloads the plug-in go with it.
 void removePresetFolder(const std::string& presetPath);
-// Removes every preset folder this process still holds.
-void removeAllPresetFolders();
 
 } // namespace qvfilter

@@ -193,12 +193,6 @@ void QVUncaughtExceptionHandler()
 
 namespace QVCrashCapture {
 
-QString signalName(int signal)
-{
-    const int index = signalIndex(signal);
-    return index < 0 ? QString() : QString::fromLatin1(kSignalNames[index]);
-}
-
 bool install(const QString& recordFilePath, const QVAppEventContext& context, bool launched)
 {
     uninstall();

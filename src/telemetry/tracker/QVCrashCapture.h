@@ -40,9 +40,6 @@ QList<QVAppEvent> readPendingCrashes(const QString& recordFilePath);
 // Empties the file once its records are safe in the error log.
 void clearPendingCrashes(const QString& recordFilePath);
 
-// The signal's short name in capitals ("SEGV"), empty for other signals.
-QString signalName(int signal);
-
 } // namespace QVCrashCapture
 
 // The handlers themselves, installed by QVCrashCapture::install().
