@@ -37,6 +37,8 @@ QVariant QVNetworkJSONDeserializer(const QByteArray& data, std::optional<QVError
 // thread, asynchronously, except the immediate failures (offline 1000, bad
 // method 1001, a multipart body that cannot be built), which run on the calling
 // thread before the call returns. TLS peer verification is Qt's default (on).
+// The manager is meant to live as long as the process: requests still in
+// flight when it goes are dropped without their completions.
 class QVNetworkManager {
 public:
     static constexpr qint64 kMaxAttachmentBytes = 50LL * 1024 * 1024;
