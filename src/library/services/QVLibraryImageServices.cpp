@@ -293,7 +293,6 @@ void QVLibraryImageServices::processImageWithLensCorrectionAndTaskParams(
 {
     auto copy = params->copy();
     copy->setPath(params->path());
-    copy->setUuid(params->uuid());
     copy->createCacheKey();
     copy->setLensCorrectionPreset(m_managers.presets->lensCorrectionPreset());
     fillPresetLists(*copy);
@@ -322,8 +321,8 @@ QVPresetList QVLibraryImageServices::effectsPresetsForImagePath(const QString& p
 
 void QVLibraryImageServices::fillPresetLists(QVImageTaskParams& params) const
 {
-    params.effectsPresetsWithFaces().append(effectsPresetsForImagePath(params.path(), true));
-    params.effectsPresetsWithoutFaces().append(effectsPresetsForImagePath(params.path(), false));
+    params.setEffectsPresetsWithFaces(effectsPresetsForImagePath(params.path(), true));
+    params.setEffectsPresetsWithoutFaces(effectsPresetsForImagePath(params.path(), false));
 }
 
 void QVLibraryImageServices::notifyObserversWithOriginalImage(const QImage& original, const QImage& processed,

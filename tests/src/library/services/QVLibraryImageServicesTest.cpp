@@ -53,11 +53,14 @@ protected:
                                                std::lock_guard lock(mutex);
                                                notices.append(n.object.toString());
                                                results.append(n.userInfo.value("result").value<QVImageProcessingResult>());
+                                               noticed.notify_all();
                                            });
     }
-    QStringList noticeKeys()
+    // The notice follows the completion on the same thread: wait for it, bounded.
+    QStringList noticeKeys(qsizetype expected = 0)
     {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        noticed.wait_for(lock, 10s, [&] { return notices.size() >= expected; });
         return notices;
     }
 
@@ -66,6 +69,7 @@ protected:
     QString photo = writePhoto("photo.png");
     QVObserverToken token;
     std::mutex mutex;
+    std::condition_variable noticed;
     QStringList notices;
     QList<QVImageProcessingResult> results;
 };
@@ -89,7 +93,8 @@ TEST_F(ImageServices, MissProcessesAndCachesThenHitAnswersFromTheCache)
     ASSERT_TRUE(second.done.wait());
     EXPECT_EQ(library.processingsMade, made) << "a cache hit makes no operation";
     EXPECT_EQ(second.processed.size(), QSize(396, 264));
-    EXPECT_EQ(noticeKeys(), QStringList(2, imageKeyAtPath(photo, 0)));
+    EXPECT_EQ(noticeKeys(2), QStringList(2, imageKeyAtPath(photo, 0)));
+    std::lock_guard lock(mutex);
     EXPECT_EQ(results.last().path, photo);
     EXPECT_FALSE(results.last().processedImage.isNull());
 }
@@ -139,7 +144,7 @@ TEST_F(ImageServices, RawFullSizeWithLensCorrectionGivesTheLensedImageAsOriginal
     ASSERT_TRUE(delivery.done.wait(30s));
     EXPECT_EQ(delivery.original.size(), QSize(900, 600));
     EXPECT_EQ(delivery.processed.size(), QSize(900, 600));
-    EXPECT_EQ(noticeKeys(), QStringList({imageKeyAtPath(photo, 2)}));
+    EXPECT_EQ(noticeKeys(1), QStringList({imageKeyAtPath(photo, 2)}));
 }
 
 TEST_F(ImageServices, LoadAndProcessUsesWhatIsCachedAndPostsNothing)
@@ -197,7 +202,7 @@ TEST_F(ImageServices, NoticeForARequestWithUuidCarriesTheKeyWithoutIt)
     Delivery delivery;
     services.processImageWithTaskParams(params, delivery.completion());
     ASSERT_TRUE(delivery.done.wait(30s));
-    EXPECT_EQ(noticeKeys(), QStringList({imageKeyAtPath(photo, 0)}));
+    EXPECT_EQ(noticeKeys(1), QStringList({imageKeyAtPath(photo, 0)}));
 }
 
 double eyeValue(const std::shared_ptr<QVPreset>& preset)
