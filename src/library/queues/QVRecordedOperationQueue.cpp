@@ -66,6 +66,11 @@ struct QVRecordedOperationQueue::Debounce {
     Block delayedBlock;
     QString delayedBlockUUID;
     qint64 callCount = 0;
+    // The queue a due block is recorded on. Cleared by the queue's
+    // destructor, which waits for a recording in progress, so a timer firing
+    // on another thread never reaches a queue that is going away.
+    std::mutex ownerMutex;
+    QVRecordedOperationQueue* owner = nullptr;
 };
 
 QVRecordedOperationQueue::QVRecordedOperationQueue(const QString& name, int threads, QVQualityOfService quality,
@@ -75,9 +80,14 @@ QVRecordedOperationQueue::QVRecordedOperationQueue(const QString& name, int thre
     , m_debounce(std::make_shared<Debounce>())
     , m_clock(clock)
 {
+    m_debounce->owner = this;
 }
 
-QVRecordedOperationQueue::~QVRecordedOperationQueue() = default;
+QVRecordedOperationQueue::~QVRecordedOperationQueue()
+{
+    std::lock_guard lock(m_debounce->ownerMutex);
+    m_debounce->owner = nullptr;
+}
 
 std::shared_ptr<QVRecordedOperationQueue> QVRecordedOperationQueue::queueWithName(const QString& name, int threads,
                                                                                  QVQualityOfService quality)
@@ -195,7 +205,7 @@ QString QVRecordedOperationQueue::addBlockOperation(Block block, double delaySec
     }
     QVClock& clock = m_clock ? *m_clock : static_cast<QVClock&>(QVSystemClock::mainThreadClock());
     const std::weak_ptr<Debounce> debounce = m_debounce;
-    clock.schedule(delay, [this, debounce] {
+    clock.schedule(delay, [debounce] {
         const auto state = debounce.lock();
         if (!state)
             return; // the queue is gone
@@ -208,8 +218,12 @@ QString QVRecordedOperationQueue::addBlockOperation(Block block, double delaySec
             due = std::exchange(state->delayedBlock, nullptr);
             dueKey = std::exchange(state->delayedBlockUUID, QString());
         }
-        if (due)
-            setObjectForKeyedSubscript(std::move(due), dueKey);
+        if (!due)
+            return;
+        // Recording only queues the block; no caller code runs under this lock.
+        std::lock_guard lock(state->ownerMutex);
+        if (state->owner)
+            state->owner->setObjectForKeyedSubscript(std::move(due), dueKey);
     });
     return key;
 }

@@ -173,6 +173,19 @@ TEST(QVRecordedOperationQueue, DebouncedBurstRecordsOnlyTheLastBlockOnce)
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
+TEST(QVRecordedOperationQueue, DebouncedBlockPendingWhenItsQueueGoesIsDropped)
+{
+    QVManualClock clock;
+    std::atomic<int> runs = 0;
+    {
+        auto queue = serialQueue(&clock);
+        queue->addBlockOperation([&] { ++runs; }, 0.05);
+    }
+    clock.advance(100ms); // the timer fires after its queue has gone
+    EXPECT_EQ(runs.load(), 0);
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
 TEST(QVRecordedOperationQueue, NonPositiveDelayRunsWithoutWaiting)
 {
     QVManualClock clock;
