@@ -627,7 +627,10 @@ void QVLayerView::addAnimation(const std::shared_ptr<QVBasicAnimation>& animatio
     if (!animation || animation->keyPath().isEmpty())
         return;
     const QString k = key.isEmpty() ? QStringLiteral("_anim%1").arg(m_nextAnimationKey++) : key;
+    QPointer<QVLayerView> guard(this);
     removeAnimationForKey(k);
+    if (!guard) // the replaced animation's delegate ended the view
+        return;
     auto running = std::make_unique<RunningAnimation>();
     running->key = k;
     running->animation = animation;
@@ -668,7 +671,9 @@ void QVLayerView::removeAnimationForKey(const QString& key)
 
 void QVLayerView::removeAllAnimations()
 {
-    while (!m_animations.empty())
+    // A delegate may end the view; the destructor then tells the rest.
+    QPointer<QVLayerView> guard(this);
+    while (guard && !m_animations.empty())
         stopAnimation(0, false);
 }
 

@@ -2,7 +2,11 @@
 #include "ui/animation/QVAnimationClock.h"
 #include "ui/view/QVLayerView.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -100,6 +104,40 @@ TEST_F(QVLayerAnimationTest, DelegateMayRemoveOtherAnimationsWhileStopping)
     manual.clock.advance(0.5);
     EXPECT_EQ(remover->stops, 2);
     EXPECT_TRUE(view.animationKeys().isEmpty());
+}
+
+// Removing animations tells delegates synchronously; one of them may delete
+// the view, and the removal must not touch it afterwards.
+TEST_F(QVLayerAnimationTest, DelegateMayDeleteTheViewWhileAnimationsAreRemoved)
+{
+    struct Deleting : RecordingDelegate {
+        QVLayerView* victim = nullptr;
+        void animationDidStop(QVBasicAnimation& a, bool finished) override
+        {
+            RecordingDelegate::animationDidStop(a, finished);
+            delete std::exchange(victim, nullptr);
+        }
+    };
+    const std::function<void(QVLayerView*)> removals[] = {
+        [](QVLayerView* v) { v->removeAllAnimations(); },
+        [](QVLayerView* v) { v->addAnimation(QVBasicAnimation::animationWithKeyPath("opacity"), "first"); },
+    };
+    for (const auto& remove : removals) {
+        auto deleting = std::make_shared<Deleting>();
+        auto* doomed = new QVLayerView;
+        deleting->victim = doomed;
+        doomed->addAnimation(fade(0, 1, 1.0, "first", deleting, false), "first");
+        doomed->addAnimation(fade(0, 1, 1.0, "second", delegate, false), "second");
+        remove(doomed);
+        EXPECT_EQ(deleting->victim, nullptr);
+        ASSERT_EQ(deleting->stops.size(), 1u);
+        // The animation left on the dead view is told on the next turn, once.
+        EXPECT_TRUE(delegate->stops.empty());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(delegate->stops.size(), 1u);
+        EXPECT_EQ(delegate->stops[0], std::make_pair(QString("second"), false));
+        delegate->stops.clear();
+    }
 }
 
 TEST_F(QVLayerAnimationTest, ImplicitActionsAnimateOutsideNoAnimationBlocksOnly)
