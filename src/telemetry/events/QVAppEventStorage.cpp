@@ -18,6 +18,9 @@ namespace {
 constexpr qsizetype kTailBytes = 16;
 const QByteArray kRecordMagic = QByteArrayLiteral("bplist00");
 constexpr qsizetype kPlistTrailerBytes = 32;
+// Far above any real record (128 call-stack lines and a few fields); larger
+// ones are not saved, so a scan of a damaged log never looks further.
+constexpr qsizetype kMaxRecordBytes = 1 << 20;
 
 quint64 bigEndian(const char* bytes)
 {
@@ -207,8 +210,11 @@ QList<QByteArray> QVAppEventStorage::scanForRecords(const QByteArray& bytes)
         const qsizetype start = bytes.indexOf(kRecordMagic, position);
         if (start < 0)
             break;
+        // No save writes a record larger than this; a damaged one costs at
+        // most this much searching, not the rest of the file.
+        const qsizetype limit = std::min<qsizetype>(bytes.size(), start + kMaxRecordBytes);
         qsizetype found = -1;
-        for (qsizetype end = start + kRecordMagic.size() + kPlistTrailerBytes; end <= bytes.size(); ++end) {
+        for (qsizetype end = start + kRecordMagic.size() + kPlistTrailerBytes; end <= limit; ++end) {
             if (endsLikePropertyList(bytes, start, end) && QVAppEvent::fromData(bytes.mid(start, end - start))) {
                 found = end;
                 break;
@@ -258,6 +264,11 @@ bool QVAppEventStorage::saveEvent(const QVAppEvent& event)
     const QByteArray record = event.serialize();
     if (record.isEmpty())
         return false;
+    if (record.size() > kMaxRecordBytes) {
+        QVLogWarning("event of %lld bytes not saved in %s", static_cast<long long>(record.size()),
+                     qPrintable(logName()));
+        return false;
+    }
     std::lock_guard lock(m_mutex);
     ProcessLock processLock(m_path);
     syncWithDiskLocked();

@@ -177,6 +177,17 @@ TEST_F(AppEventStorageTest, RemovingASnapshotKeepsRecordsSavedAfterIt)
     EXPECT_EQ(QFile(path).size(), 0);
 }
 
+TEST_F(AppEventStorageTest, OversizedEventIsRefusedAndTheLogKeepsItsOthers)
+{
+    // A damaged log is rebuilt by searching each record's end within a bound;
+    // a record beyond it could never be found again, so it is not written.
+    QVAppEventStorage storage(path, false);
+    storage.saveEvent(infoEvent(1));
+    EXPECT_FALSE(storage.saveEvent(infoEvent(2, QString(1 << 20, QLatin1Char('x')))));
+    storage.saveEvent(infoEvent(3));
+    EXPECT_EQ(codes(QVAppEventStorage(path, false).readAllEvents()), (QList<int>{1, 3}));
+}
+
 TEST_F(AppEventStorageTest, TwoProcessesSharingALogLoseNothing)
 {
     // A plug-in-mode launch runs beside the user's own: two storages on one
