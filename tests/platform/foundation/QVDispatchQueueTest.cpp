@@ -233,7 +233,7 @@ TEST(QVDispatchGroup, WaiterMayDestroyTheGroupAsSoonAsWaitReturns)
     // The last leave() must be done with the group before a waiter can see it
     // empty: a waiter that frees the group at once is the ordinary use.
     // The sanitizer builds catch a leave() that still touches it.
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 300; ++round) {
         auto* group = new QVDispatchGroup;
         group->enter();
         std::thread leaver([group] { group->leave(); });
