@@ -7,9 +7,16 @@
 
 namespace {
 
-QHash<const QObject*, std::shared_ptr<QVFadeAnimator>>& associations()
+// One entry per owner; its connection to the owner's end goes with the entry,
+// so owners that fade again and again do not pile up connections.
+struct Association {
+    std::shared_ptr<QVFadeAnimator> animator;
+    QMetaObject::Connection ownerGone;
+};
+
+QHash<const QObject*, Association>& associations()
 {
-    static QHash<const QObject*, std::shared_ptr<QVFadeAnimator>> map;
+    static QHash<const QObject*, Association> map;
     return map;
 }
 
@@ -28,7 +35,7 @@ void clearIfCurrent(const QPointer<QObject>& owner, const std::weak_ptr<QVFadeAn
 
 std::shared_ptr<QVFadeAnimator> QVFadeAnimatorOf(const QObject* owner)
 {
-    return associations().value(owner);
+    return associations().value(owner).animator;
 }
 
 void QVSetFadeAnimator(QObject* owner, std::shared_ptr<QVFadeAnimator> animator)
@@ -36,13 +43,19 @@ void QVSetFadeAnimator(QObject* owner, std::shared_ptr<QVFadeAnimator> animator)
     if (!owner)
         return;
     auto& map = associations();
+    auto it = map.find(owner);
     if (!animator) {
-        map.remove(owner);
+        if (it != map.end()) {
+            QObject::disconnect(it->ownerGone);
+            map.erase(it);
+        }
         return;
     }
-    if (!map.contains(owner))
-        QObject::connect(owner, &QObject::destroyed, [owner] { associations().remove(owner); });
-    map.insert(owner, std::move(animator));
+    if (it == map.end()) {
+        const auto gone = QObject::connect(owner, &QObject::destroyed, [owner] { associations().remove(owner); });
+        it = map.insert(owner, Association{nullptr, gone});
+    }
+    it->animator = std::move(animator);
 }
 
 void QVSwitchAlpha(QVLayerView* view, QVAnimator::Completion completion, double alpha)

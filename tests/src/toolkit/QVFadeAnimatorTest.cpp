@@ -220,4 +220,22 @@ TEST_F(QVFadeTest, CrossFadeEmbedsNewViewsAndRemovesOldOnes)
     delete newView;
 }
 
+TEST_F(QVFadeTest, RepeatedFadesKeepOneOwnerConnection)
+{
+    struct Owner : QObject {
+        int endWatchers() const { return receivers(SIGNAL(destroyed(QObject*))); }
+    };
+    auto* owner = new Owner;
+    const int before = owner->endWatchers();
+    for (int i = 0; i < 5; ++i) {
+        QVSetFadeAnimator(owner, QVFadeAnimator::make({a}, {}));
+        QVSetFadeAnimator(owner, QVFadeAnimator::make({b}, {}));
+        EXPECT_EQ(owner->endWatchers(), before + 1);
+        QVSetFadeAnimator(owner, nullptr);
+        EXPECT_EQ(owner->endWatchers(), before);
+    }
+    QVSetFadeAnimator(owner, QVFadeAnimator::make({a}, {}));
+    delete owner; // its entry goes with it
+}
+
 } // namespace
