@@ -84,6 +84,9 @@ void QVCallbackOperation::complete()
 {
     {
         std::lock_guard lock(m_callbackMutex);
+        if (m_completed)
+            return; // the finished callback runs once, however often the run is ended
+        m_completed = true;
         m_closed = true;
         m_callbacks.clear();
     }

@@ -36,7 +36,8 @@ public:
     Callback finishedCallback() const;
     void setFinishedCallback(Callback callback);
 
-    // Closes the list without running it, runs the finished callback, ends the run.
+    // Closes the list without running it, runs the finished callback, ends
+    // the run. Only the first call does anything.
     void complete() override;
     // executeCallbacks(), then complete(): the end of a successful run.
     void completeAndExecuteCallbacks();
@@ -53,5 +54,6 @@ private:
     mutable std::mutex m_callbackMutex;
     std::vector<std::pair<QString, Callback>> m_callbacks;
     bool m_closed = false;
+    bool m_completed = false;
     Callback m_finishedCallback;
 };

@@ -67,6 +67,12 @@ TEST(QVCallbackOperation, CallbacksRunOnceInOrderAndRemovedOnesAreSkipped)
     EXPECT_TRUE(operation->isFinished());
     operation->executeCallbacks();
     EXPECT_EQ(calls.size(), 2);
+    // A second end (an engine that calls back twice, a timeout racing the
+    // result) runs nothing again.
+    operation->completeAndExecuteCallbacks();
+    operation->complete();
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(finished, 1);
 }
 
 TEST(QVCallbackOperation, JoinsAreRefusedOnceTheyCouldBeLost)
