@@ -22,6 +22,16 @@ struct Results {
     QImage lensCorrected() const { return operation ? operation->lensCorrectionImage() : QImage(); }
 };
 
+// Hands a finished operation's request path and images to a completion.
+QVSyncTaskManager::OperationCallback forwardResults(const QVProcessingManager::ProcessingCompletion& completion)
+{
+    return [completion](const std::shared_ptr<QVSyncOperation>& operation) {
+        const Results results(operation);
+        if (completion)
+            completion(results.path, results.original(), results.processed());
+    };
+}
+
 } // namespace
 
 QVProcessingManager::QVProcessingManager(QVQueueManager& queues, OperationFactory operationClass)
@@ -55,21 +65,13 @@ bool QVProcessingManager::runOperation(const std::shared_ptr<QVSyncOperation>& o
 std::shared_ptr<QVSyncOperation> QVProcessingManager::processImageOperationWithTaskParams(
     const std::shared_ptr<QVImageTaskParams>& params, const ProcessingCompletion& completion)
 {
-    return taskOperationWithParams(params, [completion](const std::shared_ptr<QVSyncOperation>& operation) {
-        const Results results(operation);
-        if (completion)
-            completion(results.path, results.original(), results.processed());
-    });
+    return taskOperationWithParams(params, forwardResults(completion));
 }
 
 bool QVProcessingManager::processImageWithTaskParams(const std::shared_ptr<QVImageTaskParams>& params,
                                                      const ProcessingCompletion& completion)
 {
-    return performTaskWithParams(params, [completion](const std::shared_ptr<QVSyncOperation>& operation) {
-        const Results results(operation);
-        if (completion)
-            completion(results.path, results.original(), results.processed());
-    });
+    return performTaskWithParams(params, forwardResults(completion));
 }
 
 bool QVProcessingManager::processImageWithTaskParams(const std::shared_ptr<QVImageTaskParams>& params,
