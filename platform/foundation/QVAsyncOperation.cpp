@@ -137,7 +137,9 @@ void QVAsyncOperation::start()
         return;
     }
     if (isCancelled()) {
-        complete();
+        // A subclass's ending step that throws still ends the run.
+        if (!runGuarded("complete", [this] { complete(); }))
+            finish();
         return;
     }
     // A throwing main() ends the run too; finishing keeps the queue from stalling.

@@ -357,6 +357,22 @@ TEST(QVOperationQueue, ThrowingCompletionOrObserverStillReleasesTheQueue)
         EXPECT_TRUE(queue.waitUntilAllOperationsAreFinished(kBound));
         EXPECT_EQ(observersRun.load(), 2);
     }
+
+    // An ending step of a subclass that throws before finishing, on the path of
+    // an operation cancelled before it started.
+    struct ThrowingComplete : QVBlockOperation {
+        ThrowingComplete() : QVBlockOperation([] {}) {}
+        void complete() override { throw std::runtime_error("cleanup failed"); }
+    };
+    QVOperationQueue queue("test.throwcomplete", 1);
+    queue.setSuspended(true);
+    auto cancelled = std::make_shared<ThrowingComplete>();
+    ASSERT_TRUE(queue.addOperation(cancelled));
+    auto next = queue.addOperationWithBlock([] {});
+    cancelled->cancel();
+    queue.setSuspended(false);
+    EXPECT_TRUE(cancelled->waitUntilFinished(kBound));
+    EXPECT_TRUE(next->waitUntilFinished(kBound));
 }
 
 TEST(QVOperationQueue, DestroyingTheQueueFinishesPendingOperationsWithoutRunningThem)
