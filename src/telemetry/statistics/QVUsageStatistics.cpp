@@ -18,6 +18,15 @@ namespace {
 // Read, increment and store of a run counter is one step across all callers.
 std::mutex gCounterMutex;
 
+quint64 nextRunCount(QVTelemetryHost& host, quint64 (QVTelemetryHost::*get)() const,
+                     void (QVTelemetryHost::*set)(quint64))
+{
+    std::lock_guard lock(gCounterMutex);
+    const quint64 count = (host.*get)() + 1;
+    (host.*set)(count);
+    return count;
+}
+
 } // namespace
 
 QVUsageStatistics& QVUsageStatistics::shared()
@@ -47,12 +56,8 @@ void QVUsageStatistics::recordImageLoads(const QStringList& paths)
     QVTelemetryHost* telemetryHost = host();
     if (!telemetryHost)
         return;
-    quint64 count = 0;
-    {
-        std::lock_guard lock(gCounterMutex);
-        count = telemetryHost->imageLoadsCount() + 1;
-        telemetryHost->setImageLoadsCount(count);
-    }
+    const quint64 count =
+        nextRunCount(*telemetryHost, &QVTelemetryHost::imageLoadsCount, &QVTelemetryHost::setImageLoadsCount);
     const QList<QVariantMap> infos = imageLoadInfoDicsFromPaths(paths, count);
     if (!infos.isEmpty())
         m_tracker.trackEventsOfType(QVAppEventTypeImageLoad, infos);
@@ -63,12 +68,8 @@ void QVUsageStatistics::trackEventImageExportWithPaths(const QStringList& paths,
     QVTelemetryHost* telemetryHost = host();
     if (!telemetryHost)
         return;
-    quint64 count = 0;
-    {
-        std::lock_guard lock(gCounterMutex);
-        count = telemetryHost->imageExportsCount() + 1;
-        telemetryHost->setImageExportsCount(count);
-    }
+    const quint64 count =
+        nextRunCount(*telemetryHost, &QVTelemetryHost::imageExportsCount, &QVTelemetryHost::setImageExportsCount);
     const QList<QVariantMap> infos = imageExportInfoDicsFromPaths(paths, count, exportType);
     if (!infos.isEmpty())
         m_tracker.trackEventsOfType(QVAppEventTypeImageExport, infos);
