@@ -5,10 +5,15 @@
 //   vantorel_engine_bench header FILE           header-only pixel size
 //   vantorel_engine_bench thumbnail FILE        396 x 264 thumbnail
 //   vantorel_engine_bench preview FILE          2000-pixel load + enhance
-//   vantorel_engine_bench full FILE OUT         full-size load + enhance + save (JPEG or 16-bit TIFF by OUT's suffix)
+//   vantorel_engine_bench full FILE OUT         full-size load + enhance + save (JPEG or 16-bit TIFF by OUT's
+//                                               suffix): statistics-sized load, then the streaming file render
+//   vantorel_engine_bench full-loaded FILE OUT  the same after a full-size load (streams from the loaded pixels)
+//   vantorel_engine_bench full-reference FILE OUT  full-size load, the reference render to a QImage, then a save
 #include "vexa/QVCoreInjectorService.h"
 #include "vexa/QVIPEffectsProvider.h"
+#include "vexa/QVImageProcessor.h"
 #include "vexa/QVImageUtils.h"
+#include "vexa/QVVexaProcessorConfigManager.h"
 #include "vexa/QVVexaService.h"
 
 #include <QFileInfo>
@@ -58,13 +63,21 @@ void installEnhancement(QVImageProcessorProtocol& processor)
                       provider.makeAdjustmentLayerWithIdentifier(QStringLiteral("VEXAAutoEnhanceLayer"), processor.initialLayer())});
 }
 
-QImage loadAndEnhance(const QString& path, const QSizeF& fit, int depth)
+std::shared_ptr<QVVantorelImageProcessorProtocol> loadWithEnhancement(const QString& path, const QSizeF& fit)
 {
     auto processor = QVCoreInjectorService::makeInstanceByProtocol<QVVantorelImageProcessorProtocol>();
     installEnhancement(*processor);
     std::promise<QImage> loaded;
     processor->loadImageAtURL(path, fit, [&](const QImage& image) { loaded.set_value(image); });
     if (loaded.get_future().get().isNull())
+        return nullptr;
+    return processor;
+}
+
+QImage loadAndEnhance(const QString& path, const QSizeF& fit, int depth)
+{
+    auto processor = loadWithEnhancement(path, fit);
+    if (!processor)
         return {};
     const QSizeF canvas = processor->canvasSize();
     const QSizeF size = QVImageUtils::convertSize(canvas, fit);
@@ -104,12 +117,34 @@ int save(const QImage& image, const QString& out)
     return 0;
 }
 
+// Load, then the streaming render straight into OUT.
+int renderToFile(const QString& path, const QSizeF& fit, const QString& out, bool tiff)
+{
+    auto processor = std::dynamic_pointer_cast<QVImageProcessor>(loadWithEnhancement(path, fit));
+    if (!processor)
+        return 1;
+    QVIPProcessParams params;
+    params.setColorspace(1);
+    params.setDepth(tiff ? 16 : 8);
+    params.setDisableCache(true);
+    processor->setExportMode(true);
+    std::promise<std::optional<QVError>> written;
+    processor->renderFullSizeToFile(params, out, tiff ? QStringLiteral("public.tiff") : QStringLiteral("public.jpeg"), 0.9,
+                                    [&](std::optional<QVError> error) { written.set_value(std::move(error)); });
+    const std::optional<QVError> error = written.get_future().get();
+    if (error) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error->localizedDescription()));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s make-fixtures DIR | header|thumbnail|preview FILE | full FILE OUT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s make-fixtures DIR | header|thumbnail|preview FILE | full|full-loaded|full-reference FILE OUT\n", argv[0]);
         return 2;
     }
     QVVexaService::vexaInitWithResourcePath(QString());
@@ -127,10 +162,17 @@ int main(int argc, char** argv)
             return QVImageUtils::thumbnailJPEGFromImageAtPath(path, 396).isNull() ? 1 : 0;
         if (task == QLatin1String("preview"))
             return loadAndEnhance(path, QSizeF(2000, 2000), 8).isNull() ? 1 : 0;
-        if (task == QLatin1String("full") && argc >= 4) {
+        if (task.startsWith(QLatin1String("full")) && argc >= 4) {
             const QString out = QString::fromUtf8(argv[3]);
             const bool tiff = QFileInfo(out).suffix().startsWith(QLatin1String("tif"));
-            return save(loadAndEnhance(path, QSizeF(), tiff ? 16 : 8), out);
+            if (task == QLatin1String("full-reference"))
+                return save(loadAndEnhance(path, QSizeF(), tiff ? 16 : 8), out);
+            // Statistics need no more than a small decode.
+            const int side = QVVexaProcessorConfigManager::shared().config().statisticsSize;
+            if (task == QLatin1String("full"))
+                return renderToFile(path, QSizeF(side, side), out, tiff);
+            if (task == QLatin1String("full-loaded"))
+                return renderToFile(path, QSizeF(), out, tiff);
         }
     } catch (const vips::VError& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -46,25 +46,31 @@ def main():
         tiff = os.path.join(work, "bench-24mp-16bit.tif")
         out = lambda name: os.path.join(work, name)
         decoded = 6000 * 4000 * 3
+        eight, sixteen = decoded, 2 * decoded
+        # name, engine command, reference command, decoded size for the memory ratio
         rows = [
-            ("header read (JPEG)", [bench, "header", jpeg], ["vipsheader", jpeg]),
+            ("header read (JPEG)", [bench, "header", jpeg], ["vipsheader", jpeg], None),
             ("396x264 thumbnail (JPEG)", [bench, "thumbnail", jpeg],
-             ["vips", "thumbnail", jpeg, out("t.jpg"), "396", "--height", "264"]),
+             ["vips", "thumbnail", jpeg, out("t.jpg"), "396", "--height", "264"], None),
             ("2000 px preview load + enhance (JPEG)", [bench, "preview", jpeg],
-             ["vips", "thumbnail", jpeg, out("p.v"), "2000"]),
+             ["vips", "thumbnail", jpeg, out("p.v"), "2000"], None),
             ("full size load + enhance + JPEG save", [bench, "full", jpeg, out("f.jpg")],
-             ["vips", "copy", jpeg, out("c.jpg") + "[Q=90]"]),
+             ["vips", "copy", jpeg, out("c.jpg") + "[Q=90]"], eight),
+            ("  the same after a full-size load", [bench, "full-loaded", jpeg, out("f.jpg")],
+             ["vips", "copy", jpeg, out("c.jpg") + "[Q=90]"], eight),
+            ("  the same, reference render", [bench, "full-reference", jpeg, out("f.jpg")],
+             ["vips", "copy", jpeg, out("c.jpg") + "[Q=90]"], eight),
             ("full size 16-bit TIFF load + enhance + save", [bench, "full", tiff, out("f.tif")],
-             ["vips", "copy", tiff, out("c.tif")]),
+             ["vips", "copy", tiff, out("c.tif")], sixteen),
+            ("  the same, reference render", [bench, "full-reference", tiff, out("f.tif")],
+             ["vips", "copy", tiff, out("c.tif")], sixteen),
         ]
-        print(f"{'task':46} {'engine s':>9} {'vips s':>8} {'ratio':>6} {'engine MB':>10} {'vips MB':>8}")
-        for name, ours, theirs in rows:
+        print(f"{'task':46} {'engine s':>9} {'vips s':>8} {'ratio':>6} {'engine MB':>10} {'vips MB':>8} {'MB/decoded':>10}")
+        for name, ours, theirs, size in rows:
             t1, m1 = measure(ours, runs)
             t2, m2 = measure(theirs, runs)
-            print(f"{name:46} {t1:9.3f} {t2:8.3f} {t1 / t2:6.2f} {m1 / 2**20:10.0f} {m2 / 2**20:8.0f}")
-            if name.startswith("full size load"):
-                print(f"{'  peak memory / decoded 8-bit image':46} {m1 / decoded:9.2f}")
-
+            ratio = f"{m1 / size:10.2f}" if size else ""
+            print(f"{name:46} {t1:9.3f} {t2:8.3f} {t1 / t2:6.2f} {m1 / 2**20:10.0f} {m2 / 2**20:8.0f} {ratio}")
 
 if __name__ == "__main__":
     main()

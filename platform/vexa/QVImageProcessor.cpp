@@ -3,6 +3,7 @@
 #include "vexa/engine/QVDecoder.h"
 #include "vexa/engine/QVRenderer.h"
 #include "vexa/engine/QVSerialWorker.h"
+#include "vexa/engine/QVStreamRenderer.h"
 #include "foundation/QVLog.h"
 #include "vexa/QVAdjustmentLayer.h"
 #include "vexa/QVVexaProcessorConfigManager.h"
@@ -51,28 +52,28 @@ QSize toPixels(const QSizeF& size)
 }
 
 // Calls the wrapped completion at most once, whatever path a request takes.
-class Once {
+template <typename Argument>
+class OnceCalled {
 public:
-    explicit Once(QVImageProcessorProtocol::ImageCompletion completion)
-        : m_state(std::make_shared<State>(std::move(completion)))
-    {
-    }
-    void operator()(const QImage& image) const
+    using Completion = std::function<void(Argument)>;
+    explicit OnceCalled(Completion completion) : m_state(std::make_shared<State>(std::move(completion))) {}
+    void operator()(Argument argument) const
     {
         if (m_state->called.exchange(true))
             return;
         if (m_state->completion)
-            m_state->completion(image);
+            m_state->completion(argument);
     }
 
 private:
     struct State {
-        explicit State(QVImageProcessorProtocol::ImageCompletion c) : completion(std::move(c)) {}
-        QVImageProcessorProtocol::ImageCompletion completion;
+        explicit State(Completion c) : completion(std::move(c)) {}
+        Completion completion;
         std::atomic<bool> called{false};
     };
     std::shared_ptr<State> m_state;
 };
+using Once = OnceCalled<const QImage&>;
 
 } // namespace
 
@@ -190,6 +191,7 @@ void QVImageProcessor::loadImageAtURL(const QString& path, const QSizeF& fitSize
                         {
                             std::lock_guard lock(self->m_mutex);
                             self->m_source = source;
+                            self->m_sourcePath = path;
                             self->m_statistics.reset();
                             self->m_plans.clear();
                             self->m_results.clear();
@@ -223,6 +225,17 @@ void QVImageProcessor::processImageWithParams(const QVIPProcessParams& params, I
 void QVImageProcessor::enqueueRender(const QRectF& rect, const QSizeF& fitSize, int colorspace, int depth, bool useCache,
                                      ImageCompletion completion)
 {
+    std::shared_ptr<Request> request = makeRequest(rect, fitSize, colorspace, depth, useCache);
+    const quint64 generation = m_generation.load();
+    const Once done(std::move(completion));
+    std::shared_ptr<QVImageProcessor> self = shared_from_this();
+    m_worker->post({[self, request, generation, done] { done(self->runRender(*request, generation)); },
+                    [done] { done(QImage()); }});
+}
+
+std::shared_ptr<QVImageProcessor::Request> QVImageProcessor::makeRequest(const QRectF& rect, const QSizeF& fitSize,
+                                                                         int colorspace, int depth, bool useCache) const
+{
     auto request = std::make_shared<Request>();
     request->rect = rect;
     request->fitSize = toPixels(fitSize);
@@ -230,11 +243,21 @@ void QVImageProcessor::enqueueRender(const QRectF& rect, const QSizeF& fitSize, 
     request->depth = depth;
     request->useCache = useCache;
     request->plan = QVRenderPlan::fromLayers(renderOrder());
-    const quint64 generation = m_generation.load();
-    const Once done(std::move(completion));
-    std::shared_ptr<QVImageProcessor> self = shared_from_this();
-    m_worker->post({[self, request, generation, done] { done(self->runRender(*request, generation)); },
-                    [done] { done(QImage()); }});
+    return request;
+}
+
+std::optional<QVError> QVImageProcessor::resolveGeometry(const Request& request, const QVSourceImage& source,
+                                                         QRectF& rect, QSize& outSize) const
+{
+    rect = request.rect.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(source.canvasSize)) : request.rect;
+    outSize = request.fitSize.isEmpty() ? toPixels(rect.size()) : request.fitSize;
+    const QVVexaProcessorConfig config = QVVexaProcessorConfigManager::shared().config();
+    if (outSize.isEmpty() || static_cast<qint64>(outSize.width()) * outSize.height() > config.maxImagePixels ||
+        outSize.width() > config.maxImageSide || outSize.height() > config.maxImageSide) {
+        return qvdecode::makeError(qvdecode::TooLarge,
+                                   QStringLiteral("Cannot render at %1 x %2").arg(outSize.width()).arg(outSize.height()));
+    }
+    return std::nullopt;
 }
 
 QImage QVImageProcessor::runRender(const Request& request, quint64 generation)
@@ -253,14 +276,10 @@ QImage QVImageProcessor::runRender(const Request& request, quint64 generation)
         setError(qvdecode::makeError(qvdecode::DecodeFailed, QStringLiteral("No photo is loaded")));
         return {};
     }
-    const QRectF rect = request.rect.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(source->canvasSize)) : request.rect;
-    const QSize outSize = request.fitSize.isEmpty() ? toPixels(rect.size()) : request.fitSize;
-    const QVVexaProcessorConfig config = QVVexaProcessorConfigManager::shared().config();
-    if (outSize.isEmpty() || static_cast<qint64>(outSize.width()) * outSize.height() > config.maxImagePixels ||
-        outSize.width() > config.maxImageSide || outSize.height() > config.maxImageSide) {
-        setError(qvdecode::makeError(qvdecode::TooLarge, QStringLiteral("Cannot render at %1 x %2")
-                                                            .arg(outSize.width())
-                                                            .arg(outSize.height())));
+    QRectF rect;
+    QSize outSize;
+    if (std::optional<QVError> refused = resolveGeometry(request, *source, rect, outSize)) {
+        setError(std::move(refused));
         return {};
     }
     const QVRenderOutput output{request.colorspace, request.depth ? request.depth : (source->sixteenBit() ? 16 : 8)};
@@ -303,6 +322,58 @@ QImage QVImageProcessor::runRender(const Request& request, quint64 generation)
         m_results.insert(resultKey, image);
     }
     return image;
+}
+
+void QVImageProcessor::renderFullSizeToFile(const QVIPProcessParams& params, const QString& path, const QString& type,
+                                            double quality, FileCompletion completion)
+{
+    std::shared_ptr<Request> request =
+        makeRequest(params.rect(), params.fitSize(), params.colorspace(), params.depth() == 8 ? 8 : 16, false);
+    const quint64 generation = m_generation.load();
+    const OnceCalled<std::optional<QVError>> done(std::move(completion));
+    std::shared_ptr<QVImageProcessor> self = shared_from_this();
+    m_worker->post({[self, request, path, type, quality, generation, done] {
+                        done(self->runFileRender(*request, path, type, quality, generation));
+                    },
+                    [done] { done(qvdecode::makeError(qvdecode::Cancelled, QStringLiteral("Render cancelled"))); }});
+}
+
+std::optional<QVError> QVImageProcessor::runFileRender(const Request& request, const QString& path, const QString& type,
+                                                       double quality, quint64 generation)
+{
+    auto cancelled = [this, generation] { return isStale(generation); };
+    const std::optional<qvstream::FileFormat> format = qvstream::formatForType(type);
+    std::shared_ptr<const QVSourceImage> source;
+    QString sourcePath;
+    {
+        std::lock_guard lock(m_mutex);
+        source = m_source;
+        sourcePath = m_sourcePath;
+    }
+    QRectF rect;
+    QSize outSize;
+    std::optional<QVError> error;
+    if (cancelled())
+        error = qvdecode::makeError(qvdecode::Cancelled, QStringLiteral("Render cancelled"));
+    else if (!format)
+        error = qvdecode::makeError(qvdecode::UnsupportedFormat, QStringLiteral("Cannot save images of type %1").arg(type));
+    else if (!source)
+        error = qvdecode::makeError(qvdecode::DecodeFailed, QStringLiteral("No photo is loaded"));
+    else
+        error = resolveGeometry(request, *source, rect, outSize);
+    if (!error) {
+        std::shared_ptr<const QVRenderPlan> plan = preparedPlan(request.plan, source);
+        QElapsedTimer timer;
+        timer.start();
+        QVError failure;
+        if (!qvstream::renderToFile(source, sourcePath, rect, outSize, plan, {request.colorspace, request.depth},
+                                    {path, *format, quality}, cancelled, &failure))
+            error = cancelled() ? qvdecode::makeError(qvdecode::Cancelled, QStringLiteral("Render cancelled")) : failure;
+        QVLogDebug("Rendered %d x %d into %s in %lld ms", outSize.width(), outSize.height(),
+                   qUtf8Printable(QFileInfo(path).fileName()), timer.elapsed());
+    }
+    setError(error);
+    return error;
 }
 
 std::shared_ptr<const QVFloatImage> QVImageProcessor::statistics(const std::shared_ptr<const QVSourceImage>& source)

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -57,6 +58,23 @@ public:
 
     std::optional<QVError> lastError() const override;
 
+    using FileCompletion = std::function<void(std::optional<QVError> error)>;
+    // Renders the params' rectangle (empty: the whole canvas) at their fit
+    // size (empty: full resolution) in their colour space and depth straight
+    // into a file of the given type ("public.jpeg", "public.png",
+    // "public.tiff"; quality 0..1 for JPEG, which is always 8 bits). After a
+    // full-size load the pixels are those processImageWithParams gives, and
+    // the loaded pixels stream to the encoder. After a smaller load (enough
+    // for the statistics the corrections derive from) the photo's file is
+    // decoded again as the render streams, which overlaps decoding, the
+    // kernels and encoding. Plans with operations that do not work row by row
+    // take the reference render of a full-size decode instead. The file
+    // appears only complete (written aside, then renamed). The completion
+    // runs exactly once on a background thread: no error, or why nothing was
+    // written (also after cancelProcessingQueue).
+    void renderFullSizeToFile(const QVIPProcessParams& params, const QString& path, const QString& type, double quality,
+                              FileCompletion completion);
+
     // The top-level layers in the order they render, the source layer first.
     QVLayerList renderOrder() const;
 
@@ -67,6 +85,13 @@ private:
     void enqueueRender(const QRectF& rect, const QSizeF& fitSize, int colorspace, int depth, bool useCache,
                        ImageCompletion completion);
     QImage runRender(const Request& request, quint64 generation);
+    std::optional<QVError> runFileRender(const Request& request, const QString& path, const QString& type,
+                                         double quality, quint64 generation);
+    std::shared_ptr<Request> makeRequest(const QRectF& rect, const QSizeF& fitSize, int colorspace, int depth,
+                                         bool useCache) const;
+    // The rectangle and size a request renders; an error when the size is refused.
+    std::optional<QVError> resolveGeometry(const Request& request, const QVSourceImage& source, QRectF& rect,
+                                           QSize& outSize) const;
     std::shared_ptr<const QVFloatImage> statistics(const std::shared_ptr<const QVSourceImage>& source);
     std::shared_ptr<const QVRenderPlan> preparedPlan(const QVRenderPlan& plan, const std::shared_ptr<const QVSourceImage>& source);
     void setError(std::optional<QVError> error);
@@ -87,6 +112,7 @@ private:
     // Guarded by m_mutex; never held while caller code runs.
     mutable std::mutex m_mutex;
     std::shared_ptr<const QVSourceImage> m_source;
+    QString m_sourcePath; // the file m_source was decoded from
     std::shared_ptr<const QVFloatImage> m_statistics;
     QHash<QByteArray, std::shared_ptr<const QVRenderPlan>> m_plans;
     QHash<QByteArray, QImage> m_results;

@@ -209,7 +209,8 @@ std::shared_ptr<QVSourceImage> decodeRaw(const QString& path, const QSize& fitSi
 }
 
 std::shared_ptr<QVSourceImage> decodeVips(const QString& path, const QString& loader, const QSize& fitSize,
-                                          const std::shared_ptr<QVCancelFlagWrapper>& cancel, QVError* error)
+                                          const std::shared_ptr<QVCancelFlagWrapper>& cancel, QVError* error,
+                                          bool inMemory = true)
 {
     const QByteArray file = path.toUtf8();
     VImage header = VImage::new_from_file(file.constData(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
@@ -238,7 +239,9 @@ std::shared_ptr<QVSourceImage> decodeVips(const QString& path, const QString& lo
     QByteArray icc;
     image = normalise(image, icc);
     auto source = std::make_shared<QVSourceImage>();
-    source->image = resizeTo(image, target).copy_memory();
+    source->image = resizeTo(image, target);
+    if (inMemory)
+        source->image = source->image.copy_memory();
     source->icc = icc;
     source->canvasSize = canvas;
     return source;
@@ -327,8 +330,10 @@ std::optional<QVImageHeader> readHeader(const QString& path, QVError* error)
     }
 }
 
-std::shared_ptr<QVSourceImage> decode(const QString& path, const QSize& fitSize,
-                                      const std::shared_ptr<QVCancelFlagWrapper>& cancel, QVError* error)
+namespace {
+
+std::shared_ptr<QVSourceImage> decodeWith(const QString& path, const QSize& fitSize,
+                                          const std::shared_ptr<QVCancelFlagWrapper>& cancel, QVError* error, bool inMemory)
 {
     const std::optional<QVImageHeader> header = readHeader(path, error);
     if (!header)
@@ -336,7 +341,7 @@ std::shared_ptr<QVSourceImage> decode(const QString& path, const QSize& fitSize,
     try {
         if (header->raw)
             return decodeRaw(path, fitSize, cancel, error);
-        return decodeVips(path, header->loader, fitSize, cancel, error);
+        return decodeVips(path, header->loader, fitSize, cancel, error, inMemory);
     } catch (const vips::VError& e) {
         vips_error_clear();
         fail(error, DecodeFailed, QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what()).trimmed()));
@@ -345,6 +350,20 @@ std::shared_ptr<QVSourceImage> decode(const QString& path, const QSize& fitSize,
         fail(error, TooLarge, QStringLiteral("%1: out of memory while decoding").arg(path));
         return nullptr;
     }
+}
+
+} // namespace
+
+std::shared_ptr<QVSourceImage> decode(const QString& path, const QSize& fitSize,
+                                      const std::shared_ptr<QVCancelFlagWrapper>& cancel, QVError* error)
+{
+    return decodeWith(path, fitSize, cancel, error, true);
+}
+
+std::shared_ptr<QVSourceImage> decodeStreaming(const QString& path, const std::shared_ptr<QVCancelFlagWrapper>& cancel,
+                                               QVError* error)
+{
+    return decodeWith(path, QSize(), cancel, error, false);
 }
 
 QImage toQImage8(const QVSourceImage& source)

@@ -59,6 +59,13 @@ std::optional<QVImageHeader> readHeader(const QString& path, QVError* error = nu
 std::shared_ptr<QVSourceImage> decode(const QString& path, const QSize& fitSize,
                                       const std::shared_ptr<QVCancelFlagWrapper>& cancel, QVError* error = nullptr);
 
+// The photo at full size as a lazy libvips pipeline that decodes as it is
+// read (once, top to bottom), for renders that stream to a file. RAW files
+// are decoded whole, as LibRaw gives no rows. Decode errors of a damaged
+// file surface when the pixels are read.
+std::shared_ptr<QVSourceImage> decodeStreaming(const QString& path, const std::shared_ptr<QVCancelFlagWrapper>& cancel,
+                                               QVError* error = nullptr);
+
 // The file's embedded preview scaled so its longer side is longSide, oriented
 // like the photo; null when there is none at least that large.
 QImage embeddedThumbnail(const QString& path, int longSide);

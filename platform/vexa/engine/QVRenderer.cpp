@@ -127,6 +127,22 @@ void QVRenderPlan::prepare(const QVFloatImage& statistics)
     m_prepared = true;
 }
 
+bool QVRenderPlan::allOperations(const std::function<bool(const QVEffectOp&)>& test) const
+{
+    const std::function<bool(const std::vector<QVRenderLayer>&)> check = [&](const std::vector<QVRenderLayer>& layers) {
+        for (const QVRenderLayer& layer : layers) {
+            if (!check(layer.children))
+                return false;
+            for (const auto& effect : layer.effects) {
+                if (!effect.op || !test(*effect.op))
+                    return false;
+            }
+        }
+        return true;
+    };
+    return check(m_layers);
+}
+
 void QVRenderPlan::apply(QVPixelRow& row, std::vector<std::vector<float>>& scratch) const
 {
     applyLayers(m_layers, row, scratch, 0);
@@ -190,6 +206,34 @@ QImage originalImage(const std::shared_ptr<const QVSourceImage>& source, const s
     return render(*source, whole, QSize(width, height), QVRenderPlan(), {1, source->sixteenBit() ? 16 : 8}, cancelled);
 }
 
+VImage sourceRegion(const QVSourceImage& source, const QRectF& rect, const QSize& outSize, bool* derived)
+{
+    const QSizeF canvas = source.canvasSize;
+    const double sx = source.width() / canvas.width();
+    const double sy = source.height() / canvas.height();
+    const int left = std::clamp(static_cast<int>(std::floor(rect.left() * sx)), 0, source.width() - 1);
+    const int top = std::clamp(static_cast<int>(std::floor(rect.top() * sy)), 0, source.height() - 1);
+    const int right = std::clamp(static_cast<int>(std::ceil(rect.right() * sx)), left + 1, source.width());
+    const int bottom = std::clamp(static_cast<int>(std::ceil(rect.bottom() * sy)), top + 1, source.height());
+    VImage working = source.image;
+    *derived = false;
+    if (left != 0 || top != 0 || right != source.width() || bottom != source.height()) {
+        working = working.crop(left, top, right - left, bottom - top);
+        *derived = true;
+    }
+    if (working.width() != outSize.width() || working.height() != outSize.height()) {
+        working = working.resize(static_cast<double>(outSize.width()) / working.width(),
+                                 VImage::option()
+                                     ->set("vscale", static_cast<double>(outSize.height()) / working.height())
+                                     ->set("kernel", VIPS_KERNEL_LANCZOS3));
+        if (working.width() != outSize.width() || working.height() != outSize.height())
+            working = working.embed(0, 0, outSize.width(), outSize.height(),
+                                    VImage::option()->set("extend", VIPS_EXTEND_COPY));
+        *derived = true;
+    }
+    return working;
+}
+
 QImage render(const QVSourceImage& source, const QRectF& canvasRect, const QSize& outSize, const QVRenderPlan& plan,
               const QVRenderOutput& output, const std::function<bool()>& cancelled)
 {
@@ -199,30 +243,8 @@ QImage render(const QVSourceImage& source, const QRectF& canvasRect, const QSize
         return {};
     VImage working;
     try {
-        // The part of the stored source the rectangle covers.
-        const double sx = source.width() / canvas.width();
-        const double sy = source.height() / canvas.height();
-        const int left = std::clamp(static_cast<int>(std::floor(rect.left() * sx)), 0, source.width() - 1);
-        const int top = std::clamp(static_cast<int>(std::floor(rect.top() * sy)), 0, source.height() - 1);
-        const int right = std::clamp(static_cast<int>(std::ceil(rect.right() * sx)), left + 1, source.width());
-        const int bottom = std::clamp(static_cast<int>(std::ceil(rect.bottom() * sy)), top + 1, source.height());
-        working = source.image;
         bool derived = false;
-        if (left != 0 || top != 0 || right != source.width() || bottom != source.height())
-        {
-            working = working.crop(left, top, right - left, bottom - top);
-            derived = true;
-        }
-        if (working.width() != outSize.width() || working.height() != outSize.height()) {
-            working = working.resize(static_cast<double>(outSize.width()) / working.width(),
-                                     VImage::option()
-                                         ->set("vscale", static_cast<double>(outSize.height()) / working.height())
-                                         ->set("kernel", VIPS_KERNEL_LANCZOS3));
-            if (working.width() != outSize.width() || working.height() != outSize.height())
-                working = working.embed(0, 0, outSize.width(), outSize.height(),
-                                        VImage::option()->set("extend", VIPS_EXTEND_COPY));
-            derived = true;
-        }
+        working = sourceRegion(source, rect, outSize, &derived);
         if (derived)
             working = working.copy_memory();
     } catch (const vips::VError& e) {

@@ -43,6 +43,10 @@ public:
     void prepare(const QVFloatImage& statistics);
     bool isPrepared() const { return m_prepared; }
 
+    // True when test holds for the per-row operation of every effect in the
+    // plan; false as soon as an effect has none (whole-image operations).
+    bool allOperations(const std::function<bool(const QVEffectOp&)>& test) const;
+
     // Runs the prepared chain on one row of linear pixels; scratch holds the
     // per-depth copies blending needs and is reused between rows of one thread.
     void apply(QVPixelRow& row, std::vector<std::vector<float>>& scratch) const;
@@ -65,6 +69,11 @@ QVFloatImage statisticsImage(const QVSourceImage& source, int maxSide);
 // The source as a QImage in sRGB: shares the decoded pixels when they are
 // already 8-bit sRGB, else an identity render (16 bits for 16-bit sources).
 QImage originalImage(const std::shared_ptr<const QVSourceImage>& source, const std::function<bool()>& cancelled);
+
+// The stored pixels under a canvas rectangle (clipped to the canvas), cropped
+// and resized to outSize, lazily; derived says whether it differs from the
+// stored image. Throws vips::VError.
+vips::VImage sourceRegion(const QVSourceImage& source, const QRectF& rect, const QSize& outSize, bool* derived);
 
 // Renders the canvas rectangle of the source at outSize. Returns a null image
 // when cancelled (checked between bands of rows) or when the rectangle is empty.

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "vexa/engine/QVRenderer.h"
+
+#include "foundation/QVError.h"
+
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <vips/vips8>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The full-size path: the render as a libvips image computed region by region
+// on libvips' own threads, so decoding, the kernels and the encoder overlap
+// and no whole intermediate image is ever held. qvrender::render stays the
+// reference; this path gives its pixels.
+namespace qvstream {
+
+// True when every operation of the plan is one this path can run on pieces
+// of rows. Operations that move pixels (lens remaps, eye magnification) or
+// read neighbours are not, and neither is any operation not listed here yet:
+// such plans take the reference path.
+bool streamsByRow(const QVRenderPlan& plan);
+
+// The canvas rectangle of the source at outSize, as a lazy image: crop and
+// resize run as libvips operations, then the prepared plan's kernels and the
+// output encoding. The result has 3 bands (4 when keepAlpha and the source
+// has alpha), uchar for depth 8 and ushort otherwise, carries the profile of
+// the output colour space and no other metadata. It holds the source and the
+// plan until it is closed. When cancelled() turns true, reading it fails.
+// Throws vips::VError when the pipeline cannot be built.
+vips::VImage renderImage(const std::shared_ptr<const QVSourceImage>& source, const QRectF& canvasRect,
+                         const QSize& outSize, const std::shared_ptr<const QVRenderPlan>& plan,
+                         const QVRenderOutput& output, bool keepAlpha, const std::function<bool()>& cancelled);
+
+// A rendered QImage (as qvrender::render makes them) wrapped for saving;
+// alpha is kept only with keepAlpha. Packed rows are shared, not copied, so
+// the image must outlive the result.
+vips::VImage wrapImage(const QImage& image, int colorspace, bool keepAlpha);
+
+enum class FileFormat { Jpeg, Png, Tiff };
+
+// The format for a type identifier ("public.jpeg", "public.png", "public.tiff").
+std::optional<FileFormat> formatForType(const QString& type);
+bool formatHasAlpha(FileFormat format);
+bool formatHasSixteenBits(FileFormat format);
+
+// Sinks the image into path. It is written to a private temporary file in
+// the same folder and renamed into place only when the whole save succeeded,
+// so a failed or cancelled save leaves an existing file as it was. quality
+// (0..1) is used by JPEG only.
+bool saveImage(const vips::VImage& image, const QString& path, FileFormat format, double quality, QVError* error);
+
+struct FileTarget {
+    QString path;
+    FileFormat format = FileFormat::Jpeg;
+    double quality = 0.85;
+};
+
+// Renders the photo into a file. When the plan streams by row, the pixels
+// come from the loaded source if it is full size, else from a streaming
+// decode of sourcePath, and flow through renderImage into the encoder. Other
+// plans get the reference render of a full-size decode. The plan must have
+// been prepared; alpha and 16 bits are kept where the format has them.
+bool renderToFile(const std::shared_ptr<const QVSourceImage>& loaded, const QString& sourcePath, const QRectF& rect,
+                  const QSize& outSize, const std::shared_ptr<const QVRenderPlan>& plan, const QVRenderOutput& output,
+                  const FileTarget& target, const std::function<bool()>& cancelled, QVError* error);
+
+} // namespace qvstream

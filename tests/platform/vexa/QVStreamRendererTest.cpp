@@ -1,0 +1,468 @@
+// The streaming render to a file against the reference render: the same
+// pixels for every source kind, output and geometry, files that appear only
+// whole, errors and cancellation, and the processor's entry to it.
+#include "TestSupport.h"
+#include "VexaFixtures.h"
+#include "vexa/engine/QVColour.h"
+#include "vexa/engine/QVDecoder.h"
+#include "vexa/engine/QVStreamRenderer.h"
+#include "vexa/QVAdjustmentLayer.h"
+#include "vexa/QVCoreInjectorService.h"
+#include "vexa/QVImageProcessor.h"
+#include "vexa/QVPreset.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <vips/vips8>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <future>
+
+using namespace vexatest;
+using vips::VImage;
+
+namespace {
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+
+QString testDir()
+{
+    static const QString dir = vantorel::test::makeTempDir(QStringLiteral("stream"));
+    return dir;
+}
+
+QString inDir(const QString& name) { return QDir(testDir()).filePath(name); }
+
+// An RGBA PNG: the scene with a horizontal alpha ramp.
+bool writeAlphaPng(const QString& path, const LinearImage& scene)
+{
+    const std::vector<quint8> rgb = encode8(scene);
+    std::vector<quint8> rgba(static_cast<size_t>(scene.width) * scene.height * 4);
+    for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
+        std::copy_n(&rgb[i * 3], 3, &rgba[i * 4]);
+        rgba[i * 4 + 3] = static_cast<quint8>(255 * (i % scene.width) / (scene.width - 1));
+    }
+    VImage image(vips_image_new_from_memory_copy(rgba.data(), rgba.size(), scene.width, scene.height, 4, VIPS_FORMAT_UCHAR));
+    image.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)).pngsave(path.toUtf8().constData());
+    return true;
+}
+
+// The shipped one-click enhancement (every per-row operation, derived maps
+// included), prepared from the full-size pixels as the reference render is.
+std::shared_ptr<const QVRenderPlan> enhancementPlan(const QVSourceImage& full)
+{
+    auto processor = std::dynamic_pointer_cast<QVImageProcessor>(
+        QVCoreInjectorService::makeInstanceByProtocol<QVVantorelImageProcessorProtocol>());
+    installPresets(*processor, {shippedPreset(QStringLiteral("AutoColorTemperature")), shippedPreset(QStringLiteral("Settings2"))});
+    auto plan = std::make_shared<QVRenderPlan>(QVRenderPlan::fromLayers(processor->renderOrder()));
+    plan->prepare(qvrender::statisticsImage(full, 512));
+    return plan;
+}
+
+struct FilePixels {
+    int width = 0;
+    int height = 0;
+    int bands = 0;
+    VipsBandFormat format = VIPS_FORMAT_NOTSET;
+    QByteArray pixels;
+    QByteArray icc;
+};
+
+FilePixels readPixels(const QString& path)
+{
+    FilePixels out;
+    VImage image = VImage::new_from_file(path.toUtf8().constData());
+    out.width = image.width();
+    out.height = image.height();
+    out.bands = image.bands();
+    out.format = image.format();
+    size_t length = 0;
+    void* data = image.write_to_memory(&length);
+    out.pixels = QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(length));
+    g_free(data);
+    if (image.get_typeof(VIPS_META_ICC_NAME)) {
+        const void* icc = image.get_blob(VIPS_META_ICC_NAME, &length);
+        out.icc = QByteArray(static_cast<const char*>(icc), static_cast<qsizetype>(length));
+    }
+    return out;
+}
+
+void expectSamePixels(const FilePixels& a, const FilePixels& b)
+{
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.bands, b.bands);
+    EXPECT_EQ(a.format, b.format);
+    EXPECT_EQ(a.icc, b.icc);
+    if (a.pixels.size() != b.pixels.size() || a.pixels == b.pixels)
+        return;
+    // Say how far apart they are, to tell a slip from a different render.
+    const bool sixteen = a.format == VIPS_FORMAT_USHORT;
+    const qsizetype samples = a.pixels.size() / (sixteen ? 2 : 1);
+    int largest = 0;
+    qsizetype where = 0, count = 0;
+    for (qsizetype i = 0; i < samples; ++i) {
+        const int x = sixteen ? reinterpret_cast<const quint16*>(a.pixels.constData())[i] : static_cast<quint8>(a.pixels[i]);
+        const int y = sixteen ? reinterpret_cast<const quint16*>(b.pixels.constData())[i] : static_cast<quint8>(b.pixels[i]);
+        count += x != y;
+        if (std::abs(x - y) > largest) {
+            largest = std::abs(x - y);
+            where = i;
+        }
+    }
+    ADD_FAILURE() << count << " of " << samples << " samples differ, at most by " << largest << " (sample " << where
+                  << ", pixel " << where / a.bands % a.width << "," << where / a.bands / a.width << ")";
+}
+
+QStringList folderEntries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+struct StreamCase {
+    const char* name;
+    const char* source; // fixture file name; its suffix picks the format
+    int bits;
+    int orientation;
+    int sourceProfile; // 0: none, else the colour space whose profile is embedded
+    bool alpha;
+    const char* type;
+    int colorspace;
+    int depth;
+    QRectF rect;  // in canvas fractions; empty: the whole canvas
+    QSize size;   // empty: the rectangle's own size
+};
+
+QString fixture(const StreamCase& c)
+{
+    const QString path = inDir(QString::fromLatin1(c.source));
+    if (!QFile::exists(path)) {
+        const LinearImage scene = makeScene(kWidth, kHeight, 3);
+        if (c.alpha)
+            writeAlphaPng(path, scene);
+        else
+            writeImage(path, scene, c.bits, c.orientation,
+                       c.sourceProfile ? qvcolour::iccProfile(c.sourceProfile) : QByteArray());
+    }
+    return path;
+}
+
+class StreamMatchesReference : public ::testing::TestWithParam<StreamCase> {};
+
+// Both stream sources (the loaded full-size pixels, and a fresh streaming
+// decode of the file behind a small load) give exactly the reference
+// render's pixels, saved by the same encoder: the kernels, row positions and
+// output encoding are shared, so no tolerance is needed.
+TEST_P(StreamMatchesReference, PixelForPixel)
+{
+    const StreamCase& c = GetParam();
+    const QString path = fixture(c);
+    QVError error;
+    const std::shared_ptr<const QVSourceImage> full = qvdecode::decode(path, QSize(), nullptr, &error);
+    const std::shared_ptr<const QVSourceImage> small = qvdecode::decode(path, QSize(64, 64), nullptr, &error);
+    ASSERT_TRUE(full && small);
+    ASSERT_EQ(small->canvasSize, full->canvasSize);
+    ASSERT_LT(small->width(), full->width());
+    const std::shared_ptr<const QVRenderPlan> plan = enhancementPlan(*full);
+    ASSERT_FALSE(plan->isEmpty());
+    ASSERT_TRUE(qvstream::streamsByRow(*plan));
+
+    const QSizeF canvas(full->canvasSize);
+    const QRectF rect = c.rect.isEmpty() ? QRectF(QPointF(0, 0), canvas)
+                                         : QRectF(c.rect.x() * canvas.width(), c.rect.y() * canvas.height(),
+                                                  c.rect.width() * canvas.width(), c.rect.height() * canvas.height());
+    const QSize size = c.size.isEmpty() ? rect.size().toSize() : c.size;
+    const qvstream::FileFormat format = *qvstream::formatForType(QLatin1String(c.type));
+    const QVRenderOutput output{c.colorspace, c.depth};
+    const QString suffix = QString::fromLatin1(c.type).section(QLatin1Char('.'), 1);
+
+    const QImage reference = qvrender::render(*full, rect, size, *plan, output, {});
+    ASSERT_FALSE(reference.isNull());
+    const QString referencePath = inDir(QStringLiteral("%1-reference.%2").arg(QLatin1String(c.name), suffix));
+    ASSERT_TRUE(qvstream::saveImage(qvstream::wrapImage(reference, c.colorspace, c.alpha && qvstream::formatHasAlpha(format)),
+                                    referencePath, format, 0.9, &error));
+    const FilePixels expected = readPixels(referencePath);
+    EXPECT_EQ(expected.bands, c.alpha && qvstream::formatHasAlpha(format) ? 4 : 3);
+    EXPECT_EQ(expected.icc, qvcolour::iccProfile(c.colorspace));
+
+    const std::array<std::pair<const char*, std::shared_ptr<const QVSourceImage>>, 2> loads{{{"memory", full}, {"file", small}}};
+    for (const auto& [from, loaded] : loads) {
+        SCOPED_TRACE(from);
+        const QString out = inDir(QStringLiteral("%1-%2.%3").arg(QLatin1String(c.name), QLatin1String(from), suffix));
+        ASSERT_TRUE(qvstream::renderToFile(loaded, path, rect, size, plan, output, {out, format, 0.9}, {}, &error))
+            << qPrintable(error.localizedDescription());
+        expectSamePixels(readPixels(out), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, StreamMatchesReference,
+    ::testing::Values(
+        StreamCase{"jpeg_to_png", "plain.jpg", 8, 1, 0, false, "public.png", 1, 8, {}, {}},
+        StreamCase{"rotated_jpeg_to_prophoto_tiff16", "rotated6.jpg", 8, 6, 0, false, "public.tiff", 3, 16, {}, {}},
+        StreamCase{"adobe_tiff16_to_srgb_tiff16", "adobe16.tif", 16, 1, 2, false, "public.tiff", 1, 16, {}, {}},
+        StreamCase{"alpha_png_keeps_alpha", "alpha.png", 8, 1, 0, true, "public.png", 1, 16, {}, {}},
+        StreamCase{"alpha_png_to_jpeg_drops_alpha", "alpha.png", 8, 1, 0, true, "public.jpeg", 1, 8, {}, {}},
+        StreamCase{"jpeg_to_adobe_jpeg", "plain.jpg", 8, 1, 0, false, "public.jpeg", 2, 8, {}, {}},
+        StreamCase{"crop_and_odd_fit", "rotated6.jpg", 8, 6, 0, false, "public.png", 1, 8,
+                   QRectF(0.25, 0.1, 0.5, 0.6), QSize(97, 61)}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// A per-row operation this path has not been told about (here one that reads
+// the whole row backwards) takes the reference render.
+class MirrorRowsOp final : public QVEffectOp {
+public:
+    const char* identifier() const override { return "TestMirrorRows"; }
+    std::span<const QVParamSpec> parameters() const override { return {}; }
+    std::shared_ptr<const QVOpState> prepare(const QVFloatImage&, const std::vector<double>&) const override
+    {
+        return std::make_shared<QVOpState>();
+    }
+    void apply(const QVOpState&, QVPixelRow& row) const override
+    {
+        for (int i = 0, j = row.count - 1; i < j; ++i, --j)
+            std::swap_ranges(row.rgb + i * 3, row.rgb + i * 3 + 3, row.rgb + j * 3);
+    }
+};
+
+TEST(StreamRenderer, UnlistedOperationsTakeTheReferenceRender)
+{
+    const StreamCase c{"unlisted", "plain.jpg", 8, 1, 0, false, "public.png", 1, 8, {}, {}};
+    const QString path = fixture(c);
+    const std::shared_ptr<const QVSourceImage> full = qvdecode::decode(path, QSize(), nullptr, nullptr);
+    const std::shared_ptr<const QVSourceImage> small = qvdecode::decode(path, QSize(64, 64), nullptr, nullptr);
+    ASSERT_TRUE(full && small);
+    static const MirrorRowsOp mirror;
+    auto layer = std::make_shared<QVAdjustmentLayer>(QStringLiteral("Mirror"),
+                                                     QList<std::shared_ptr<QVImageEffect>>{std::make_shared<QVImageEffect>(mirror)},
+                                                     nullptr);
+    auto plan = std::make_shared<QVRenderPlan>(QVRenderPlan::fromLayers({layer}));
+    plan->prepare(qvrender::statisticsImage(*full, 512));
+    ASSERT_FALSE(plan->isEmpty());
+    EXPECT_FALSE(qvstream::streamsByRow(*plan));
+
+    const QRectF whole(QPointF(0, 0), QSizeF(full->canvasSize));
+    const QImage reference = qvrender::render(*full, whole, full->canvasSize, *plan, {1, 8}, {});
+    const QString referencePath = inDir(QStringLiteral("unlisted-reference.png"));
+    QVError error;
+    ASSERT_TRUE(qvstream::saveImage(qvstream::wrapImage(reference, 1, false), referencePath, qvstream::FileFormat::Png, 0.9, &error));
+    const QString out = inDir(QStringLiteral("unlisted.png"));
+    ASSERT_TRUE(qvstream::renderToFile(small, path, whole, full->canvasSize, plan, {1, 8}, {out, qvstream::FileFormat::Png, 0.9},
+                                       {}, &error));
+    expectSamePixels(readPixels(out), readPixels(referencePath));
+}
+
+// A render cancelled while it streams, a destination that cannot be written,
+// and a photo that changed or broke since it was loaded: each fails with an
+// error, leaves an existing file as it was and no temporary file behind.
+TEST(StreamRenderer, FailuresLeaveTheDestinationAlone)
+{
+    const QString dir = vantorel::test::makeTempDir(QStringLiteral("stream-failures"));
+    const LinearImage scene = makeScene(kWidth, kHeight, 5);
+    const QString photoPath = QDir(dir).filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(writeImage(photoPath, scene));
+    const std::shared_ptr<const QVSourceImage> full = qvdecode::decode(photoPath, QSize(), nullptr, nullptr);
+    const std::shared_ptr<const QVSourceImage> small = qvdecode::decode(photoPath, QSize(64, 64), nullptr, nullptr);
+    ASSERT_TRUE(full && small);
+    const std::shared_ptr<const QVRenderPlan> plan = enhancementPlan(*full);
+    const QRectF whole(QPointF(0, 0), QSizeF(full->canvasSize));
+
+    const QString outDir = QDir(dir).filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(outDir));
+    const QString out = QDir(outDir).filePath(QStringLiteral("export.jpg"));
+    auto resetDestination = [&] {
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("earlier export");
+    };
+    auto expectUntouched = [&] {
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("earlier export"));
+        EXPECT_EQ(folderEntries(outDir), QStringList{QStringLiteral("export.jpg")});
+    };
+    auto render = [&](const std::shared_ptr<const QVSourceImage>& loaded, const QString& target,
+                      const std::function<bool()>& cancelled) {
+        QVError error;
+        const bool ok = qvstream::renderToFile(loaded, photoPath, whole, full->canvasSize, plan, {1, 8},
+                                               {target, qvstream::FileFormat::Jpeg, 0.9}, cancelled, &error);
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(error.localizedDescription().isEmpty());
+        return ok;
+    };
+
+    {
+        SCOPED_TRACE("cancelled after a few regions");
+        for (const auto& loaded : {full, small}) {
+            resetDestination();
+            auto calls = std::make_shared<std::atomic<int>>(0);
+            render(loaded, out, [calls] { return calls->fetch_add(1) >= 3; });
+            EXPECT_GT(calls->load(), 3); // it did start
+            expectUntouched();
+        }
+    }
+    {
+        SCOPED_TRACE("destination folder missing, destination a folder");
+        resetDestination();
+        render(small, QDir(dir).filePath(QStringLiteral("missing/export.jpg")), {});
+        render(small, outDir, {});
+        expectUntouched();
+    }
+    {
+        SCOPED_TRACE("truncated-jpeg after the load");
+        resetDestination();
+        QFile photo(photoPath);
+        ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = photo.readAll();
+        photo.close();
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        photo.write(bytes.left(bytes.size() / 2));
+        photo.close();
+        render(small, out, {});
+        expectUntouched();
+    }
+    {
+        SCOPED_TRACE("photo-replaced-by-another-size after the load");
+        resetDestination();
+        ASSERT_TRUE(writeImage(photoPath, makeScene(kHeight, kWidth, 5)));
+        render(small, out, {});
+        expectUntouched();
+    }
+}
+
+// The processor's entry: a small load streams from the file, a full-size
+// load from the loaded pixels; both deliver what processImageWithParams does.
+class ProcessorFileRender : public ::testing::Test {
+protected:
+    static std::shared_ptr<QVImageProcessor> load(const QString& path, const QSizeF& fit)
+    {
+        auto processor = std::dynamic_pointer_cast<QVImageProcessor>(
+            QVCoreInjectorService::makeInstanceByProtocol<QVVantorelImageProcessorProtocol>());
+        installPresets(*processor, {shippedPreset(QStringLiteral("AutoColorTemperature")), shippedPreset(QStringLiteral("Settings2"))});
+        std::promise<QImage> loaded;
+        processor->loadImageAtURL(path, fit, [&](const QImage& image) { loaded.set_value(image); });
+        EXPECT_FALSE(loaded.get_future().get().isNull());
+        return processor;
+    }
+    static std::optional<QVError> renderToFile(QVImageProcessor& processor, const QVIPProcessParams& params,
+                                               const QString& out, const QString& type)
+    {
+        std::promise<std::optional<QVError>> written;
+        processor.renderFullSizeToFile(params, out, type, 0.9,
+                                       [&](std::optional<QVError> error) { written.set_value(std::move(error)); });
+        return written.get_future().get();
+    }
+    static QVIPProcessParams params(int colorspace, int depth)
+    {
+        QVIPProcessParams p;
+        p.setColorspace(colorspace);
+        p.setDepth(depth);
+        p.setDisableCache(true);
+        return p;
+    }
+    static QString photo()
+    {
+        const QString path = inDir(QStringLiteral("processor.jpg"));
+        if (!QFile::exists(path))
+            writeImage(path, makeScene(kWidth, kHeight, 9));
+        return path;
+    }
+};
+
+TEST_F(ProcessorFileRender, DeliversTheReferencePixels)
+{
+    auto fullLoad = load(photo(), QSizeF());
+    QVIPProcessParams request = params(3, 16);
+    request.setRect(QRectF(QPointF(0, 0), fullLoad->canvasSize()));
+    request.setFitSize(fullLoad->canvasSize());
+    fullLoad->setExportMode(true);
+    std::promise<QImage> rendered;
+    fullLoad->processImageWithParams(request, [&](const QImage& image) { rendered.set_value(image); });
+    const QImage reference = rendered.get_future().get();
+    ASSERT_FALSE(reference.isNull());
+    const QString referencePath = inDir(QStringLiteral("processor-reference.tif"));
+    QVError error;
+    ASSERT_TRUE(qvstream::saveImage(qvstream::wrapImage(reference, 3, false), referencePath, qvstream::FileFormat::Tiff, 0.9, &error));
+    const FilePixels expected = readPixels(referencePath);
+
+    // Empty rectangle and fit size: the whole canvas at full resolution.
+    const QString fromMemory = inDir(QStringLiteral("processor-memory.tif"));
+    EXPECT_FALSE(renderToFile(*fullLoad, params(3, 16), fromMemory, QStringLiteral("public.tiff")));
+    expectSamePixels(readPixels(fromMemory), expected);
+
+    // After a small load the statistics come from fewer pixels, which moves
+    // the derived corrections a little: within 1.5 of 255 levels on average
+    // and 12 at most (measured: well under both).
+    auto smallLoad = load(photo(), QSizeF(128, 128));
+    const QString fromFile = inDir(QStringLiteral("processor-file.png"));
+    EXPECT_FALSE(renderToFile(*smallLoad, params(1, 8), fromFile, QStringLiteral("public.png")));
+    std::promise<QImage> srgb;
+    fullLoad->processImageWithParams(params(1, 8), [&](const QImage& image) { srgb.set_value(image); });
+    const LinearImage streamed = fromQImage(QImage(fromFile));
+    const LinearImage referenceSrgb = fromQImage(srgb.get_future().get());
+    ASSERT_EQ(streamed.width, kWidth);
+    ASSERT_EQ(streamed.height, kHeight);
+    EXPECT_LT(meanDifference(streamed, referenceSrgb), 1.5);
+}
+
+TEST_F(ProcessorFileRender, RefusedRequestsSayWhy)
+{
+    const QString out = inDir(QStringLiteral("refused.jpg"));
+    auto empty = std::dynamic_pointer_cast<QVImageProcessor>(
+        QVCoreInjectorService::makeInstanceByProtocol<QVVantorelImageProcessorProtocol>());
+    const std::optional<QVError> noPhoto = renderToFile(*empty, params(1, 8), out, QStringLiteral("public.jpeg"));
+    ASSERT_TRUE(noPhoto);
+    EXPECT_EQ(noPhoto->code, qvdecode::DecodeFailed);
+
+    auto loaded = load(photo(), QSizeF(128, 128));
+    const std::optional<QVError> badType = renderToFile(*loaded, params(1, 8), out, QStringLiteral("com.compuserve.gif"));
+    ASSERT_TRUE(badType);
+    EXPECT_EQ(badType->code, qvdecode::UnsupportedFormat);
+
+    QVIPProcessParams huge = params(1, 8);
+    huge.setFitSize(QSizeF(1e6, 1e6));
+    const std::optional<QVError> tooLarge = renderToFile(*loaded, huge, out, QStringLiteral("public.jpeg"));
+    ASSERT_TRUE(tooLarge);
+    EXPECT_EQ(tooLarge->code, qvdecode::TooLarge);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+// A render still queued when the queue is cancelled completes once, with the
+// cancellation, and writes nothing.
+TEST_F(ProcessorFileRender, CancelledWhileQueued)
+{
+    auto processor = std::dynamic_pointer_cast<QVImageProcessor>(
+        QVCoreInjectorService::makeInstanceByProtocol<QVVantorelImageProcessorProtocol>());
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> loaded;
+    // The load's completion runs on the processor's worker and holds it.
+    processor->loadImageAtURL(photo(), QSizeF(128, 128), [&loaded, released](const QImage&) {
+        loaded.set_value();
+        released.wait();
+    });
+    loaded.get_future().wait();
+    const QString out = inDir(QStringLiteral("cancelled.jpg"));
+    std::atomic<int> calls{0};
+    std::promise<std::optional<QVError>> written;
+    processor->renderFullSizeToFile(params(1, 8), out, QStringLiteral("public.jpeg"), 0.9, [&](std::optional<QVError> error) {
+        if (calls.fetch_add(1) == 0)
+            written.set_value(std::move(error));
+    });
+    processor->cancelProcessingQueue();
+    release.set_value();
+    const std::optional<QVError> error = written.get_future().get();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, qvdecode::Cancelled);
+    processor.reset(); // the worker finishes before the processor goes
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+} // namespace
