@@ -29,6 +29,7 @@ public:
     // The clock animations use: the display clock unless a test installed another.
     static QVAnimationClock& current();
     // Installs a clock (not owned) or, with nullptr, the display clock again.
+    // Animations keep the clock they started on: a clock must outlive them.
     static void setCurrent(QVAnimationClock* clock);
 
 protected:

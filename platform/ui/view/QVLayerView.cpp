@@ -73,7 +73,7 @@ QVLayerView::QVLayerView(LayerOnlyTag, QVLayerView* superview) : QVLayerView(sup
 QVLayerView::~QVLayerView()
 {
     if (m_tickObserver)
-        QVAnimationClock::current().removeTickObserver(m_tickObserver);
+        m_tickClock->removeTickObserver(m_tickObserver);
     // Animations cut short by the view's end still tell their delegates, once
     // the view is gone, so that group animations (fades) can finish.
     if (!QCoreApplication::instance())
@@ -698,7 +698,10 @@ void QVLayerView::ensureTicking()
     if (m_tickObserver)
         return;
     QPointer<QVLayerView> guard(this);
-    m_tickObserver = QVAnimationClock::current().addTickObserver([guard](double now) {
+    // Ids are per clock: the removal goes to the clock that holds the observer,
+    // even when another clock has been installed since.
+    m_tickClock = &QVAnimationClock::current();
+    m_tickObserver = m_tickClock->addTickObserver([guard](double now) {
         if (guard)
             guard->tickAnimations(now);
     });
@@ -742,8 +745,9 @@ void QVLayerView::tickAnimations(double now)
         return;
     const bool running = std::any_of(m_animations.begin(), m_animations.end(), [](const auto& r) { return !r->done; });
     if (!running && m_tickObserver) {
-        QVAnimationClock::current().removeTickObserver(m_tickObserver);
+        m_tickClock->removeTickObserver(m_tickObserver);
         m_tickObserver = 0;
+        m_tickClock = nullptr;
     }
 }
 
@@ -976,8 +980,8 @@ void QVAnimationContext::runAnimationGroup(double duration, const QVTimingFuncti
         // An empty group still ends, on the next frame.
         auto& clock = QVAnimationClock::current();
         auto id = std::make_shared<int>(0);
-        *id = clock.addTickObserver([group, id](double) {
-            QVAnimationClock::current().removeTickObserver(*id);
+        *id = clock.addTickObserver([group, id, &clock](double) {
+            clock.removeTickObserver(*id);
             finishGroup(group);
         });
     }

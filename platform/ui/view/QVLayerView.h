@@ -18,6 +18,7 @@
 
 class QVWindow;
 class QVLayoutEngine;
+class QVAnimationClock;
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneHoverEvent>
 
@@ -271,6 +272,7 @@ private:
 
     std::vector<std::unique_ptr<RunningAnimation>> m_animations;
     int m_tickObserver = 0;
+    QVAnimationClock* m_tickClock = nullptr; // the clock m_tickObserver is on
     int m_nextAnimationKey = 1;
 
     std::unique_ptr<QVLayoutEngine> m_engine; // only on the root of a tree

@@ -184,6 +184,34 @@ TEST_F(QVLayerAnimationTest, GroupCompletionRunsAfterItsAnimationsOrOnNextFrameW
     EXPECT_EQ(done, 2);
 }
 
+// Observer ids are per clock: a view that started on one clock must stop
+// ticking on that clock, not remove whatever holds its id on the current one.
+TEST(QVLayerAnimationClocks, AnAnimationEndsOnTheClockItStartedOn)
+{
+    QVManualAnimationClock first, second;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    QVAnimationClock::setCurrent(&first);
+    {
+        QVLayerView early, late;
+        early.addAnimation(fade(0, 1, 1.0, "early", delegate, false), "fade");
+        QVAnimationClock::setCurrent(&second);
+        late.addAnimation(fade(0, 1, 2.0, "late", delegate, false), "fade");
+        QVAnimationContext::runAnimationGroup(1.0, QVTimingFunction::linear(), {}, [] {});
+        ASSERT_EQ(second.observerCount(), 2);
+        QVAnimationClock::setCurrent(&first);
+        second.advance(1.0 / 60); // the empty group ends on the clock it waited on
+        EXPECT_EQ(second.observerCount(), 1);
+        QVAnimationClock::setCurrent(&second);
+        first.advance(1.0);
+        EXPECT_EQ(first.observerCount(), 0);
+        EXPECT_EQ(second.observerCount(), 1);
+        second.advance(2.0);
+        EXPECT_EQ(second.observerCount(), 0);
+        EXPECT_EQ(delegate->stops, (std::vector<std::pair<QString, bool>>{{"early", true}, {"late", true}}));
+    }
+    QVAnimationClock::setCurrent(nullptr);
+}
+
 TEST(QVTimingFunction, CurvesHitTheirEndsAndKnownMidpoints)
 {
     for (const QVTimingFunction& f : {QVTimingFunction::linear(), QVTimingFunction::easeIn(),
