@@ -14,12 +14,16 @@ struct LayerKind {
     std::initializer_list<const char*> effects;
 };
 
-// Later families (faces, lens, styles) add their kinds here.
-const std::array<LayerKind, 2>& layerKindTable()
+const std::array<LayerKind, 4>& layerKindTable()
 {
-    static const std::array<LayerKind, 2> kinds{{
+    static const std::array<LayerKind, 4> kinds{{
         {"VEXAAutoEnhanceLayer", {"VEXAExposureEffect", "VEXAToneEffect", "VEXALocalContrastEffect", "VEXAVibranceEffect"}},
         {"VEXAColorTemperatureLayer", {"VEXAWhiteBalanceEffect"}},
+        {"LensCorrectionAdjustmentSubLayer", {"VEXALensCorrectionEffect"}},
+        // Everything a style may hold; effects a style does not name keep defaults that change nothing.
+        {"VEXAStyleLayer",
+         {"VEXACameraProfileEffect", "VEXAToneCurveEffect", "VEXALUTEffect", "VEXASplitToneEffect", "VEXATextureEffect",
+          "VEXAVignetteEffect", "VEXAGrainEffect"}},
     }};
     return kinds;
 }

@@ -1,16 +1,21 @@
 #include "vexa/ops/QVOpRegistry.h"
 
 #include "vexa/ops/QVEffectOp.h"
+#include "vexa/ops/QVSpatialEffectOp.h"
+#include "vexa/ops/style/QVStyleOps.h"
 
 std::vector<const QVEffectOp*> QVAllEffectOps()
 {
-    return {
+    std::vector<const QVEffectOp*> all{
         &VEXAWhiteBalanceEffectOp(),
         &VEXAExposureEffectOp(),
         &VEXAToneEffectOp(),
         &VEXALocalContrastEffectOp(),
         &VEXAVibranceEffectOp(),
     };
+    for (const auto& family : {QVSpatialEffectOps(), QVStyleEffectOps()})
+        all.insert(all.end(), family.begin(), family.end());
+    return all;
 }
 
 const QVEffectOp* QVFindEffectOp(const QString& identifier)

@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::array<QVParamSpec, 2> kParams{{
     {"Enlarge Eyes", 0.0, 100.0, 0.0, 0.01, 1.0},
-    {"Soften Skin", 0.0, 100.0, 35.0, 0.01, 1.0},
+    // Off unless a preset asks: presets without faces carry the effect too.
+    {"Soften Skin", 0.0, 100.0, 0.0, 0.01, 1.0},
 }};
 
 // Centre magnification at full strength: 1 / (1 - kMaxPull), about 1.4x.
