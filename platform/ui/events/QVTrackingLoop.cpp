@@ -19,6 +19,19 @@ bool QVTrackingLoop::handleDragged(QGraphicsSceneMouseEvent* event)
     return true;
 }
 
+bool QVTrackingLoop::handleGrabLost()
+{
+    if (!m_running)
+        return false;
+    const QPointF nowhere(-1e9, -1e9);
+    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+    release.setButton(Qt::LeftButton);
+    release.setButtons(Qt::NoButton);
+    release.setScenePos(nowhere);
+    release.setPos(nowhere);
+    return handleMouseUp(&release);
+}
+
 bool QVTrackingLoop::handleMouseUp(QGraphicsSceneMouseEvent* event)
 {
     if (!m_running || (event && event->button() != Qt::LeftButton))

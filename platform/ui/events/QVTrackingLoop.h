@@ -22,6 +22,13 @@ public:
     // Answer whether the loop took the event.
     bool handleDragged(QGraphicsSceneMouseEvent* event);
     bool handleMouseUp(QGraphicsSceneMouseEvent* event);
+    // The press ended without its release reaching the view: the scene took
+    // the grab away (the view left the scene or was hidden, a popup took the
+    // mouse). The mouse-up handler gets a left-button release far outside every
+    // view, so the press ends as one released outside and the view's press
+    // state (pushed cursor, pressed look) is undone. Views call it from
+    // ungrabMouseEvent; after a real release the loop has already ended.
+    bool handleGrabLost();
 
 private:
     Handler m_dragging, m_mouseUp;

@@ -208,6 +208,12 @@ void QVSpringButton::mouseUp(QGraphicsSceneMouseEvent* event)
         QVTitledButton::mouseUp(event);
 }
 
+void QVSpringButton::ungrabMouseEvent(QEvent* event)
+{
+    QVTitledButton::ungrabMouseEvent(event);
+    m_loop.handleGrabLost();
+}
+
 void QVSpringButton::removeObserversForWindow()
 {
     for (const auto& c : m_windowConnections)

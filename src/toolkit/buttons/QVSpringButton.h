@@ -67,6 +67,9 @@ public:
     void mouseDown(QGraphicsSceneMouseEvent* event) override;
     void mouseDragged(QGraphicsSceneMouseEvent* event) override;
     void mouseUp(QGraphicsSceneMouseEvent* event) override;
+    // A press whose release can no longer come ends as a release outside, so
+    // the button springs back and takes the next press.
+    void ungrabMouseEvent(QEvent* event) override;
     void viewWillMoveToWindow(QVWindow* window) override;
     void viewDidMoveToWindow() override;
 

@@ -136,6 +136,12 @@ void QVMouseEventTrackingView::mouseUp(QGraphicsSceneMouseEvent* event)
         QVFrameChangingView::mouseUp(event);
 }
 
+void QVMouseEventTrackingView::ungrabMouseEvent(QEvent* event)
+{
+    QVFrameChangingView::ungrabMouseEvent(event);
+    m_loop.handleGrabLost();
+}
+
 void QVMouseEventTrackingView::notifyDelegateAndCallRoutine(QGraphicsSceneMouseEvent* event)
 {
     if (!event)

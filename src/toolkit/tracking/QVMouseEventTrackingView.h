@@ -90,6 +90,8 @@ public:
 
 protected:
     QVTrackingLoop& trackingLoop() { return m_loop; }
+    // A press whose release can no longer come ends as a release outside.
+    void ungrabMouseEvent(QEvent* event) override;
     // Fires the delegate's member, then the view's hook, for the event's type.
     void notifyDelegateAndCallRoutine(QGraphicsSceneMouseEvent* event);
     void processTrackingEvent(const QPointF& scenePoint);

@@ -144,6 +144,42 @@ TEST(MouseTrackingView, CursorPushesAndPopsArePaired)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The scene takes the grab away when the view leaves it mid-press: the
+// release never comes, and the press must still end (cursor popped, delegate
+// and hook told) as a release outside.
+TEST(MouseTrackingView, APressWhoseReleaseCannotComeEndsOutside)
+{
+    QGraphicsScene scene;
+    auto* root = new QVLayerView;
+    root->setFrame(QRectF(0, 0, 200, 100));
+    scene.addItem(root);
+    QStringList log;
+    auto* tracker = QVMakeView<LoggingTracker>();
+    std::unique_ptr<QVMouseEventTrackingView> owner(tracker);
+    tracker->setFrame(QRectF(10, 10, 50, 40));
+    tracker->log = &log;
+    auto delegate = std::make_unique<LoggingDelegate>(&log);
+    tracker->setDelegate(delegate.get());
+    tracker->setViewCursor(QCursor(Qt::PointingHandCursor));
+    root->addSubview(tracker);
+
+    pressInScene(scene, {20, 20});
+    ASSERT_EQ(scene.mouseGrabberItem(), tracker);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    tracker->removeFromSuperview();
+    EXPECT_EQ(log, (QStringList{"d:down", "v:down", "d:up", "v:up"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A release that did arrive ends the loop first: the ungrab adds nothing.
+    root->addSubview(tracker);
+    log.clear();
+    pressInScene(scene, {20, 20});
+    releaseAt(*tracker, {20, 20});
+    tracker->removeFromSuperview();
+    EXPECT_EQ(log, (QStringList{"d:down", "v:down", "d:up", "v:up"}));
+    delete root;
+}
+
 TEST(MouseTrackingView, OverlappingTrackersSettleTheirCursors)
 {
     QVLayerView root;

@@ -222,6 +222,46 @@ TEST(RoundedSpringButton, FactoryMakesAPill)
 namespace {
 
 // The whole road of real mouse events: view → scene → button, grab included.
+// Taken out of the scene mid-press, the button gets no release; it must not
+// stay stuck in its press (refusing every later one) nor send its action.
+TEST(SpringButtonInAScene, LosingTheGrabEndsThePressWithoutAnAction)
+{
+    QVScopedManualClock scoped;
+    QGraphicsScene scene;
+    auto* root = new QVLayerView;
+    root->setFrame(QRectF(0, 0, 300, 200));
+    scene.addItem(root);
+    auto* button = QVMakeView<QVRoundedSpringButton>();
+    std::unique_ptr<QVRoundedSpringButton> owner(button);
+    root->addSubview(button);
+    button->setFrame(QRectF(100, 80, 100, 40));
+    button->setHoverEnabled(false);
+    ActionTarget target;
+    button->setTarget(&target);
+    button->setAction("buttonClicked");
+    root->layoutSubtreeIfNeeded(); // the looks learn the button's size
+
+    pressInScene(scene, {150, 100});
+    ASSERT_EQ(scene.mouseGrabberItem(), button);
+    ASSERT_TRUE(button->isPressInProgress());
+    button->removeFromSuperview();
+    settleSprings(scoped.clock, {button});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button->isPressInProgress());
+    EXPECT_TRUE(target.senders.isEmpty());
+    EXPECT_EQ(button->frame().size(), QSizeF(100, 40));
+
+    root->addSubview(button);
+    pressInScene(scene, {150, 100});
+    EXPECT_TRUE(button->isPressInProgress());
+    releaseAt(*button, {150, 100});
+    settleSprings(scoped.clock, {button});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(target.senders, (QList<QObject*>{button}));
+    button->removeFromSuperview();
+    delete root;
+}
+
 TEST(SpringButtonInAWindow, RealMouseEventsClickOnce)
 {
     QVScopedManualClock scoped;

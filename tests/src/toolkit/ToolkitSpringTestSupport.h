@@ -4,6 +4,8 @@
 #include "ui/spring/QVSpringEngine.h"
 #include "ui/view/QVLayerView.h"
 
+#include <QCoreApplication>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 
 #include <memory>
@@ -22,6 +24,16 @@ inline std::unique_ptr<QGraphicsSceneMouseEvent> makeMouseEvent(QEvent::Type typ
 inline void pressAt(QVLayerView& v, QPointF p) { v.mouseDown(makeMouseEvent(QEvent::GraphicsSceneMousePress, p).get()); }
 inline void dragTo(QVLayerView& v, QPointF p) { v.mouseDragged(makeMouseEvent(QEvent::GraphicsSceneMouseMove, p).get()); }
 inline void releaseAt(QVLayerView& v, QPointF p) { v.mouseUp(makeMouseEvent(QEvent::GraphicsSceneMouseRelease, p).get()); }
+
+// A press as the scene delivers it, so the scene grabs the mouse for the view
+// that takes it.
+inline void pressInScene(QGraphicsScene& scene, QPointF p)
+{
+    auto e = makeMouseEvent(QEvent::GraphicsSceneMousePress, p);
+    e->setButtonDownScenePos(Qt::LeftButton, p);
+    e->setScreenPos(p.toPoint());
+    QCoreApplication::sendEvent(&scene, e.get());
+}
 
 // Advances the manual clock until no spring runs on any of the views (bounded).
 inline void settleSprings(QVManualAnimationClock& clock, std::initializer_list<const QVLayerView*> views,
