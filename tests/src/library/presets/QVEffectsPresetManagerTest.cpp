@@ -74,8 +74,15 @@ TEST(EffectsPresetManager, ReadsTheShippedPresets)
     EXPECT_NE(first.get(), second.get()) << "a new preset per request";
     ASSERT_TRUE(manager.autoColorTemperaturePreset());
     EXPECT_EQ(manager.autoColorTemperaturePreset()->groupIdentifier(), QStringLiteral("Settings"));
-    EXPECT_EQ(manager.additionalPresets().size(), 1);
-    EXPECT_EQ(manager.lensCorrectionPreset(), nullptr);
+    // The bundle's additional presets may grow: every preset file shipped is
+    // read, and the lens preset is there exactly when its file is.
+    const QDir additional(vantorel::test::resourcesDir() + "/AdditionalPresets");
+    const QStringList files = additional.entryList({"*.vntrl"}, QDir::Files);
+    EXPECT_EQ(manager.additionalPresets().size(), files.size());
+    EXPECT_EQ(manager.lensCorrectionPreset() != nullptr, files.contains("LensCorrection.vntrl"));
+    if (const auto lens = manager.lensCorrectionPreset()) {
+        EXPECT_EQ(lens->groupIdentifier(), QStringLiteral("LensCorrection"));
+    }
 }
 
 TEST(EffectsPresetManager, PresetExtensionIsCaseSensitiveAndMissingFoldersLoadNothing)
