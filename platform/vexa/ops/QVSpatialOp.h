@@ -41,6 +41,9 @@ public:
     virtual std::span<const QVParamSpec> parameters() const = 0;
     // values are internal units, one per parameter in table order.
     virtual void apply(QVFloatImage& image, const std::vector<double>& values, const QVSpatialContext& context) const = 0;
+    // False when apply would leave every pixel as it is (no faces, an unknown
+    // lens, amounts of zero), so the renderer can skip the whole-image pass.
+    virtual bool affects(const std::vector<double>& values, const QVSpatialContext& context) const = 0;
 };
 
 // Every registered spatial operation, looked up by identifier (nullptr when unknown).

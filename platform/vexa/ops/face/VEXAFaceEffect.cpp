@@ -212,9 +212,24 @@ public:
     const char* identifier() const override { return "VEXAFaceEffect"; }
     std::span<const QVParamSpec> parameters() const override { return kParams; }
 
+    bool affects(const std::vector<double>& values, const QVSpatialContext& context) const override
+    {
+        if (!context.faces || context.faces->isEmpty() || values.size() < kParams.size())
+            return false;
+        if (values[1] > 0.0)
+            return true;
+        if (values[0] <= 0.0)
+            return false;
+        for (const QVFace& face : context.faces->faces) {
+            if (!face.eyes.isEmpty())
+                return true;
+        }
+        return false;
+    }
+
     void apply(QVFloatImage& image, const std::vector<double>& values, const QVSpatialContext& context) const override
     {
-        if (image.isEmpty() || !context.faces || context.faces->isEmpty() || values.size() < kParams.size())
+        if (image.isEmpty() || !affects(values, context))
             return;
         const float enlarge = std::clamp(static_cast<float>(values[0]), 0.0f, 1.0f);
         const float soften = std::clamp(static_cast<float>(values[1]), 0.0f, 1.0f);

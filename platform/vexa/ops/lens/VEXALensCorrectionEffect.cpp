@@ -42,18 +42,23 @@ public:
     const char* identifier() const override { return "VEXALensCorrectionEffect"; }
     std::span<const QVParamSpec> parameters() const override { return kParams; }
 
+    static int wantedCorrections(const std::vector<double>& values)
+    {
+        if (values.size() < kParams.size())
+            return 0;
+        return (values[0] > 0.0 ? LF_MODIFY_DISTORTION : 0) | (values[1] > 0.0 ? LF_MODIFY_VIGNETTING : 0)
+            | (values[2] > 0.0 ? LF_MODIFY_TCA : 0);
+    }
+
+    bool affects(const std::vector<double>& values, const QVSpatialContext& context) const override
+    {
+        return context.lens && wantedCorrections(values) && QVLensDatabase::shared().find(*context.lens);
+    }
+
     void apply(QVFloatImage& image, const std::vector<double>& values, const QVSpatialContext& context) const override
     {
-        if (image.isEmpty() || !context.lens || values.size() < kParams.size())
-            return;
-        int wanted = 0;
-        if (values[0] > 0.0)
-            wanted |= LF_MODIFY_DISTORTION;
-        if (values[1] > 0.0)
-            wanted |= LF_MODIFY_VIGNETTING;
-        if (values[2] > 0.0)
-            wanted |= LF_MODIFY_TCA;
-        if (!wanted)
+        const int wanted = wantedCorrections(values);
+        if (image.isEmpty() || !context.lens || !wanted)
             return;
         const QVLensDatabase::Match match = QVLensDatabase::shared().find(*context.lens);
         if (!match) {
