@@ -15,8 +15,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Only a guard against a hang: the engine is slow under the thread sanitizer.
+constexpr auto kWorkBound = 300s;
+
 // What one processing completion saw.
-struct Delivery {
+// Held by its completions, so a late completion after a failed wait finds it alive.
+struct Delivery : std::enable_shared_from_this<Delivery> {
     Latch done;
     std::mutex mutex;
     QImage original;
@@ -28,7 +32,7 @@ struct Delivery {
 
     QVLibraryImageServices::ProcessingCompletion completion(std::function<void()> inside = {})
     {
-        return [this, inside](const QString&, const QImage& o, const QImage& p) {
+        return [self = shared_from_this(), this, inside](const QString&, const QImage& o, const QImage& p) {
             if (inside)
                 inside();
             {
@@ -76,23 +80,23 @@ protected:
 
 TEST_F(ImageServices, MissProcessesAndCachesThenHitAnswersFromTheCache)
 {
-    Delivery first;
-    services.processImageAtPath(photo, QVImageTypeThumbnail, 2, first.completion());
-    ASSERT_TRUE(first.done.wait(30s));
-    EXPECT_EQ(first.original.size(), QSize(396, 264));
-    EXPECT_EQ(first.processed.size(), QSize(396, 264));
-    EXPECT_NE(first.processed.pixel(200, 130), first.original.pixel(200, 130)) << "the enhancement ran";
-    EXPECT_FALSE(first.onMainThread);
+    auto first = std::make_shared<Delivery>();
+    services.processImageAtPath(photo, QVImageTypeThumbnail, 2, first->completion());
+    ASSERT_TRUE(first->done.wait(kWorkBound));
+    EXPECT_EQ(first->original.size(), QSize(396, 264));
+    EXPECT_EQ(first->processed.size(), QSize(396, 264));
+    EXPECT_NE(first->processed.pixel(200, 130), first->original.pixel(200, 130)) << "the enhancement ran";
+    EXPECT_FALSE(first->onMainThread);
     library.flushCache();
     EXPECT_EQ(services.processedImageAtPath(photo, 0).size(), QSize(396, 264));
     EXPECT_EQ(services.originalImageAtPath(photo, 0).size(), QSize(396, 264));
 
     const int made = library.processingsMade;
-    Delivery second;
-    services.processImageAtPath(photo, QVImageTypeThumbnail, 2, second.completion());
-    ASSERT_TRUE(second.done.wait());
+    auto second = std::make_shared<Delivery>();
+    services.processImageAtPath(photo, QVImageTypeThumbnail, 2, second->completion());
+    ASSERT_TRUE(second->done.wait());
     EXPECT_EQ(library.processingsMade, made) << "a cache hit makes no operation";
-    EXPECT_EQ(second.processed.size(), QSize(396, 264));
+    EXPECT_EQ(second->processed.size(), QSize(396, 264));
     EXPECT_EQ(noticeKeys(2), QStringList(2, imageKeyAtPath(photo, 0)));
     std::lock_guard lock(mutex);
     EXPECT_EQ(results.last().path, photo);
@@ -106,10 +110,10 @@ TEST_F(ImageServices, FullSizeBypassesTheCacheBothWays)
     library.storeImage(marker, photo, QVCacheManager::processedCacheType(2));
     library.storeImage(marker, photo, QVCacheManager::originalCacheType(2));
 
-    Delivery delivery;
-    services.processImageAtPath(photo, QVImageTypeFullSize, 4, delivery.completion());
-    ASSERT_TRUE(delivery.done.wait(30s));
-    EXPECT_EQ(delivery.processed.size(), QSize(900, 600)) << "processed although the cache had one";
+    auto delivery = std::make_shared<Delivery>();
+    services.processImageAtPath(photo, QVImageTypeFullSize, 4, delivery->completion());
+    ASSERT_TRUE(delivery->done.wait(kWorkBound));
+    EXPECT_EQ(delivery->processed.size(), QSize(900, 600)) << "processed although the cache had one";
     library.flushCache();
     EXPECT_EQ(services.processedImageAtPath(photo, 2).size(), QSize(10, 10)) << "nothing stored for full size";
 }
@@ -118,32 +122,32 @@ TEST_F(ImageServices, RawPreviewWithLensCorrectionEndsOnTheMainThreadAfterTheLen
 {
     library.rawPaths = {photo};
     library.settings.lens = true;
-    Delivery raw;
-    services.processImageAtPath(photo, QVImageTypePreview, 4, raw.completion([&] {
-        raw.lensedStoredFirst = !services.lensedPreviewAtPath(photo).isNull();
+    auto raw = std::make_shared<Delivery>();
+    services.processImageAtPath(photo, QVImageTypePreview, 4, raw->completion([&] {
+        raw->lensedStoredFirst = !services.lensedPreviewAtPath(photo).isNull();
     }));
-    ASSERT_TRUE(runMainUntil([&] { return raw.done.wait(0ms); }));
-    EXPECT_TRUE(raw.onMainThread);
-    EXPECT_TRUE(raw.lensedStoredFirst);
+    ASSERT_TRUE(runMainUntil([&] { return raw->done.wait(0ms); }));
+    EXPECT_TRUE(raw->onMainThread);
+    EXPECT_TRUE(raw->lensedStoredFirst);
     library.flushCache();
     EXPECT_FALSE(services.processedImageAtPath(photo, 1).isNull());
 
     const QString jpeg = writePhoto("plain.jpg");
-    Delivery plain;
-    services.processImageAtPath(jpeg, QVImageTypePreview, 4, plain.completion());
-    ASSERT_TRUE(plain.done.wait(30s));
-    EXPECT_FALSE(plain.onMainThread);
+    auto plain = std::make_shared<Delivery>();
+    services.processImageAtPath(jpeg, QVImageTypePreview, 4, plain->completion());
+    ASSERT_TRUE(plain->done.wait(kWorkBound));
+    EXPECT_FALSE(plain->onMainThread);
 }
 
 TEST_F(ImageServices, RawFullSizeWithLensCorrectionGivesTheLensedImageAsOriginal)
 {
     library.rawPaths = {photo};
     library.settings.lens = true;
-    Delivery delivery;
-    services.processImageAtPath(photo, QVImageTypeFullSize, 4, delivery.completion());
-    ASSERT_TRUE(delivery.done.wait(30s));
-    EXPECT_EQ(delivery.original.size(), QSize(900, 600));
-    EXPECT_EQ(delivery.processed.size(), QSize(900, 600));
+    auto delivery = std::make_shared<Delivery>();
+    services.processImageAtPath(photo, QVImageTypeFullSize, 4, delivery->completion());
+    ASSERT_TRUE(delivery->done.wait(kWorkBound));
+    EXPECT_EQ(delivery->original.size(), QSize(900, 600));
+    EXPECT_EQ(delivery->processed.size(), QSize(900, 600));
     EXPECT_EQ(noticeKeys(1), QStringList({imageKeyAtPath(photo, 2)}));
 }
 
@@ -155,11 +159,11 @@ TEST_F(ImageServices, LoadAndProcessUsesWhatIsCachedAndPostsNothing)
 
     // Only the original cached: no load, one processing operation.
     QStringList order;
-    Delivery processed;
+    auto processed = std::make_shared<Delivery>();
     services.loadAndProcessImageAtPath(photo, 0, 4, "U-1", [&](const QString&, const QImage&) { order.append("load"); },
-                                       processed.completion());
+                                       processed->completion());
     EXPECT_EQ(order, QStringList({"load"})) << "the cached original is handed over at once";
-    ASSERT_TRUE(processed.done.wait(30s));
+    ASSERT_TRUE(processed->done.wait(kWorkBound));
     EXPECT_EQ(library.loadsMade, 0);
     EXPECT_EQ(library.processingsMade, 1);
     library.flushCache();
@@ -179,18 +183,18 @@ TEST_F(ImageServices, LoadAndProcessOnAMissLoadsFirstAndProcessesAfterIt)
 {
     QStringList order;
     std::mutex orderMutex;
-    Delivery processed;
+    auto processed = std::make_shared<Delivery>();
     services.loadAndProcessImageAtPath(
         photo, 0, 4, "U-1",
         [&](const QString&, const QImage& image) {
             std::lock_guard lock(orderMutex);
             order.append(image.isNull() ? "no load" : "load");
         },
-        processed.completion([&] {
+        processed->completion([&] {
             std::lock_guard lock(orderMutex);
             order.append("processed");
         }));
-    ASSERT_TRUE(processed.done.wait(30s));
+    ASSERT_TRUE(processed->done.wait(kWorkBound));
     EXPECT_EQ(order, QStringList({"load", "processed"}));
     EXPECT_EQ(library.loadsMade, 1);
 }
@@ -199,9 +203,9 @@ TEST_F(ImageServices, NoticeForARequestWithUuidCarriesTheKeyWithoutIt)
 {
     auto params = QVImageTaskParams::imageTaskParamsWithImagePath(photo, 0, 2);
     params->setUuid("REQUEST-UUID");
-    Delivery delivery;
-    services.processImageWithTaskParams(params, delivery.completion());
-    ASSERT_TRUE(delivery.done.wait(30s));
+    auto delivery = std::make_shared<Delivery>();
+    services.processImageWithTaskParams(params, delivery->completion());
+    ASSERT_TRUE(delivery->done.wait(kWorkBound));
     EXPECT_EQ(noticeKeys(1), QStringList({imageKeyAtPath(photo, 0)}));
 }
 

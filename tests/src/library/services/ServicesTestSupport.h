@@ -48,7 +48,7 @@ public:
 };
 
 // Runs the main thread's events until the condition holds; bounded.
-inline bool runMainUntil(const std::function<bool()>& condition, int milliseconds = 30000)
+inline bool runMainUntil(const std::function<bool()>& condition, int milliseconds = 300000)
 {
     QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
@@ -90,7 +90,12 @@ struct Library {
     // queues are drained in passes before the store and caches go away.
     ~Library()
     {
+        drain();
         services.reset();
+        drain();
+    }
+    void drain()
+    {
         for (int pass = 0; pass < 3; ++pass)
             for (const auto& queue : queues.queues())
                 queue->waitUntilAllOperationsAreFinished(std::chrono::seconds(30));
