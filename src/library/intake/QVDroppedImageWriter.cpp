@@ -2,6 +2,7 @@
 
 #include "foundation/QVLog.h"
 #include "library/intake/PasteboardAdditions.h"
+#include "library/intake/QVPrivateFolder.h"
 #include "library/intake/QVSafeFileName.h"
 
 #include <QDir>
@@ -28,13 +29,9 @@ QVDroppedImageWriter::~QVDroppedImageWriter() = default;
 QString QVDroppedImageWriter::directoryPath()
 {
     if (!m_directory) {
-        const QString parent = m_parent.isEmpty() ? QDir::tempPath() : m_parent;
-        auto directory = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/vantorel-drop-XXXXXX"));
-        if (!directory->isValid()) {
-            QVLogError("Cannot make a folder for dropped images: %s", qPrintable(directory->errorString()));
+        m_directory = QVMakePrivateFolder(m_parent, QStringLiteral("vantorel-drop"), "Cannot make a folder for dropped images");
+        if (!m_directory)
             return {};
-        }
-        m_directory = std::move(directory);
     }
     return m_directory->path();
 }

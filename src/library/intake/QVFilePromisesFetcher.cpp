@@ -3,6 +3,7 @@
 #include "foundation/QVLog.h"
 #include "library/intake/QVFilePromiseDragSource.h"
 #include "library/intake/QVPeriodicDirectoryScanner.h"
+#include "library/intake/QVPrivateFolder.h"
 #include "library/intake/QVSafeFileName.h"
 
 #include <QDir>
@@ -54,13 +55,10 @@ QString QVFilePromisesFetcher::promisesDirectoryPath()
 {
     std::lock_guard lock(m_mutex);
     if (!m_promisesDirectory) {
-        const QString parent = m_parent.isEmpty() ? QDir::tempPath() : m_parent;
-        auto directory = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/vantorel-promises-XXXXXX"));
-        if (!directory->isValid()) {
-            QVLogError("Cannot make the folder for promised files: %s", qPrintable(directory->errorString()));
+        m_promisesDirectory = QVMakePrivateFolder(m_parent, QStringLiteral("vantorel-promises"),
+                                                  "Cannot make the folder for promised files");
+        if (!m_promisesDirectory)
             return {};
-        }
-        m_promisesDirectory = std::move(directory);
     }
     return m_promisesDirectory->path();
 }

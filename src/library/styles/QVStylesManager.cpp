@@ -5,6 +5,7 @@
 #include "foundation/QVNotificationCenter.h"
 #include "foundation/QVPaths.h"
 #include "foundation/QVPropertyList.h"
+#include "library/intake/QVPrivateFolder.h"
 #include "library/styles/QVStylesHelper.h"
 #include "services/QVContainerDirectory.h"
 #include "vexa/QVPreset.h"
@@ -65,16 +66,11 @@ QString QVStylesManager::tempDirectory() const
 {
     std::lock_guard lock(m_mutex);
     if (!m_tempDirectory) {
-        const QString parent =
-            m_configuration.temporaryParentPath.isEmpty() ? QDir::tempPath() : m_configuration.temporaryParentPath;
-        // A private folder of our own (mkdtemp, mode 0700), not a fixed name
-        // another user could have made first.
-        auto folder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/vstyles-XXXXXX"));
-        if (!folder->isValid()) {
-            QVLogError("Error create temp directory : %s", qPrintable(folder->errorString()));
+        // A private folder of our own, not a fixed name another user could have made first.
+        m_tempDirectory = QVMakePrivateFolder(m_configuration.temporaryParentPath, QStringLiteral("vstyles"),
+                                              "Error create temp directory");
+        if (!m_tempDirectory)
             return {};
-        }
-        m_tempDirectory = std::move(folder);
     }
     return m_tempDirectory->path();
 }
