@@ -145,7 +145,11 @@ int QVWindow::runModal()
     show();
     QEventLoop loop;
     m_modalLoop = &loop;
+    // Code run inside the loop may delete the window; its destructor ends the loop.
+    QPointer<QVWindow> self(this);
     const int code = loop.exec();
+    if (!self)
+        return code;
     m_modalLoop = nullptr;
     setWindowModality(Qt::NonModal);
     return code;

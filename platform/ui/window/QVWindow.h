@@ -13,6 +13,8 @@ class QVLayerView;
 // the window's content view; title bars and window buttons are our own views.
 // The window owns the "movable" flag: a press that no view takes, on a view
 // that answers mouseDownCanMoveWindow(), drags the window while it is movable.
+// Views reacting to the window's own events (a close button's press) end it
+// with close() or deleteLater(), never delete: the scene is still delivering.
 // Main thread only.
 class QVWindow : public QWidget {
     Q_OBJECT
@@ -46,7 +48,8 @@ public:
     void setCollectionBehavior(quint64 behavior) { m_collectionBehavior = behavior; }
 
     // Shows the window application-modal and returns when stopModal() is called
-    // (or the window closes). Answers the code given to stopModal.
+    // (or the window closes, or is deleted). Answers the code given to
+    // stopModal, 0 for a close or deletion.
     int runModal();
     void stopModal(int code = 0);
     bool isRunningModal() const { return m_modalLoop != nullptr; }
