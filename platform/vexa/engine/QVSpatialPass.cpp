@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <cmath>
+#include <cstring>
+
 namespace qvspatial {
 
 namespace {
@@ -83,16 +86,47 @@ std::vector<Step> collect(const QVLayerList& layers)
     return steps;
 }
 
+namespace {
+
+// Linear pixels of a rectangle of the source.
+QVFloatImage linearRegion(const QVSourceImage& source, const QRect& r)
+{
+    const int bands = source.bands();
+    const bool sixteen = source.sixteenBit();
+    QVFloatImage image;
+    image.width = r.width();
+    image.height = r.height();
+    image.rgb.resize(static_cast<size_t>(r.width()) * r.height() * 3);
+    const qvcolour::InputConverter input(source.icc, bands, sixteen);
+    const auto* data = static_cast<const quint8*>(source.image.data());
+    const size_t pixelBytes = static_cast<size_t>(bands) * (sixteen ? 2 : 1);
+    const size_t stride = static_cast<size_t>(source.width()) * pixelBytes;
+    qvparallel::forChunks(r.height(), 16, qvparallel::renderThreads(), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            input.convert(data + stride * (r.top() + y) + pixelBytes * r.left(), image.row(y), r.width());
+    });
+    return image;
+}
+
+} // namespace
+
 std::shared_ptr<const QVSourceImage> apply(const std::shared_ptr<const QVSourceImage>& source, const std::vector<Step>& steps,
                                            const PhotoFacts& facts, const std::function<bool()>& cancelled)
 {
     if (!source)
         return source;
-    const QVSpatialContext context = contextFor(*source, facts);
+    const QVSpatialContext whole = contextFor(*source, facts);
     std::vector<const Step*> active;
+    QRectF region;
+    bool everywhere = false;
     for (const Step& step : steps) {
-        if (step.op->affects(step.values, context))
-            active.push_back(&step);
+        if (!step.op->affects(step.values, whole))
+            continue;
+        active.push_back(&step);
+        const std::optional<QRectF> part = step.op->affectedRegion(step.values, whole);
+        everywhere = everywhere || !part;
+        if (part)
+            region |= *part;
     }
     if (active.empty())
         return source;
@@ -101,48 +135,82 @@ std::shared_ptr<const QVSourceImage> apply(const std::shared_ptr<const QVSourceI
     const int height = source->height();
     const int bands = source->bands();
     const bool sixteen = source->sixteenBit();
-    QVFloatImage image;
-    image.width = width;
-    image.height = height;
-    image.rgb.resize(static_cast<size_t>(width) * height * 3);
-    const qvcolour::InputConverter input(source->icc, bands, sixteen);
-    const auto* data = static_cast<const quint8*>(source->image.data());
-    const size_t inStride = static_cast<size_t>(width) * bands * (sixteen ? 2 : 1);
-    qvparallel::forChunks(height, 16, qvparallel::renderThreads(), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y)
-            input.convert(data + inStride * y, image.row(y), width);
-    });
+    // Plain sRGB sources keep their own format, and only changed pixels are
+    // written back; others become 16-bit ProPhoto RGB, which holds every colour they have.
+    const bool sameFormat = source->icc.isEmpty();
+    if (everywhere || !sameFormat)
+        region = QRectF(0, 0, 1, 1);
+    const QRect pixels = QRect(QPoint(static_cast<int>(std::floor(region.left() * width)), static_cast<int>(std::floor(region.top() * height))),
+                               QPoint(static_cast<int>(std::ceil(region.right() * width)) - 1, static_cast<int>(std::ceil(region.bottom() * height)) - 1))
+                             .intersected(QRect(0, 0, width, height));
+    if (pixels.isEmpty())
+        return source;
+    QVSpatialContext context = whole;
+    context.canvasRect = QRectF(static_cast<double>(pixels.left()) / width, static_cast<double>(pixels.top()) / height,
+                                static_cast<double>(pixels.width()) / width, static_cast<double>(pixels.height()) / height);
+    const QVFloatImage before = linearRegion(*source, pixels);
+    QVFloatImage image = before;
     for (const Step* step : active) {
         if (cancelled && cancelled())
             return nullptr;
         step->op->apply(image, step->values, context);
     }
 
-    // Back to 16-bit pixels in a space that holds every colour the source had; alpha is kept.
+    auto corrected = std::make_shared<QVSourceImage>();
+    corrected->canvasSize = source->canvasSize;
+    corrected->raw = source->raw;
+    const auto* in = static_cast<const quint8*>(source->image.data());
+    const size_t inPixel = static_cast<size_t>(bands) * (sixteen ? 2 : 1);
+    if (sameFormat) {
+        const size_t total = static_cast<size_t>(width) * height * inPixel;
+        std::vector<quint8> bytes(in, in + total);
+        const qvcolour::OutputEncoder encoder(1, sixteen ? 16 : 8);
+        qvparallel::forChunks(pixels.height(), 16, qvparallel::renderThreads(), [&](int begin, int end) {
+            std::vector<quint8> e8(static_cast<size_t>(pixels.width()) * 3);
+            std::vector<quint16> e16(static_cast<size_t>(pixels.width()) * 3);
+            for (int y = begin; y < end; ++y) {
+                encoder.encode(image.row(y), sixteen ? nullptr : e8.data(), sixteen ? e16.data() : nullptr, pixels.width());
+                quint8* row = bytes.data() + (static_cast<size_t>(pixels.top() + y) * width + pixels.left()) * inPixel;
+                for (int x = 0; x < pixels.width(); ++x) {
+                    if (std::memcmp(image.row(y) + x * 3, before.row(y) + x * 3, 3 * sizeof(float)) == 0)
+                        continue;
+                    for (int k = 0; k < 3; ++k) {
+                        if (sixteen)
+                            reinterpret_cast<quint16*>(row)[x * bands + k] = e16[static_cast<size_t>(x) * 3 + k];
+                        else
+                            row[x * bands + k] = e8[static_cast<size_t>(x) * 3 + k];
+                    }
+                }
+            }
+        });
+        corrected->image = vips::VImage::new_from_memory(bytes.data(), bytes.size(), width, height, bands,
+                                                         sixteen ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR)
+                               .copy(vips::VImage::option()->set("interpretation", source->image.interpretation()))
+                               .copy_memory();
+        return corrected;
+    }
+
     const qvcolour::OutputEncoder encoder(kProPhoto, 16);
     const int outBands = bands == 4 ? 4 : 3;
-    std::vector<quint16> pixels(static_cast<size_t>(width) * height * outBands);
+    std::vector<quint16> out(static_cast<size_t>(width) * height * outBands);
     qvparallel::forChunks(height, 16, qvparallel::renderThreads(), [&](int begin, int end) {
         std::vector<quint16> rgb(static_cast<size_t>(width) * 3);
         for (int y = begin; y < end; ++y) {
             encoder.encode(image.row(y), nullptr, rgb.data(), width);
-            quint16* dst = &pixels[static_cast<size_t>(y) * width * outBands];
-            const quint8* in = data + inStride * y;
+            quint16* dst = &out[static_cast<size_t>(y) * width * outBands];
+            const quint8* src = in + static_cast<size_t>(y) * width * inPixel;
             for (int x = 0; x < width; ++x) {
                 std::copy_n(&rgb[static_cast<size_t>(x) * 3], 3, dst + x * outBands);
                 if (outBands == 4)
-                    dst[x * 4 + 3] = sixteen ? reinterpret_cast<const quint16*>(in)[x * 4 + 3] : static_cast<quint16>(in[x * 4 + 3] * 257);
+                    dst[x * 4 + 3] = sixteen ? reinterpret_cast<const quint16*>(src)[x * 4 + 3] : static_cast<quint16>(src[x * 4 + 3] * 257);
             }
         }
     });
-    auto corrected = std::make_shared<QVSourceImage>();
-    corrected->image = vips::VImage::new_from_memory(pixels.data(), pixels.size() * sizeof(quint16), width, height, outBands,
+    corrected->image = vips::VImage::new_from_memory(out.data(), out.size() * sizeof(quint16), width, height, outBands,
                                                      VIPS_FORMAT_USHORT)
                            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16))
                            .copy_memory();
     corrected->icc = qvcolour::iccProfile(kProPhoto);
-    corrected->canvasSize = source->canvasSize;
-    corrected->raw = source->raw;
     return corrected;
 }
 

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,12 @@ public:
     // False when apply would leave every pixel as it is (no faces, an unknown
     // lens, amounts of zero), so the renderer can skip the whole-image pass.
     virtual bool affects(const std::vector<double>& values, const QVSpatialContext& context) const = 0;
+    // The canvas region (normalised) outside which apply changes nothing and
+    // reads nothing it needs; nothing means the whole canvas.
+    virtual std::optional<QRectF> affectedRegion(const std::vector<double>&, const QVSpatialContext&) const
+    {
+        return std::nullopt;
+    }
 };
 
 // Every registered spatial operation, looked up by identifier (nullptr when unknown).

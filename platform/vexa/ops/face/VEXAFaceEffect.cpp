@@ -227,6 +227,19 @@ public:
         return false;
     }
 
+    // The faces grown by more than softening and the eye discs reach.
+    std::optional<QRectF> affectedRegion(const std::vector<double>&, const QVSpatialContext& context) const override
+    {
+        QRectF region;
+        if (context.faces) {
+            for (const QVFace& face : context.faces->faces) {
+                const QRectF& b = face.bounds;
+                region |= b.adjusted(-b.width() * 0.3, -b.height() * 0.3, b.width() * 0.3, b.height() * 0.3);
+            }
+        }
+        return region.intersected(QRectF(0, 0, 1, 1));
+    }
+
     void apply(QVFloatImage& image, const std::vector<double>& values, const QVSpatialContext& context) const override
     {
         if (image.isEmpty() || !affects(values, context))
