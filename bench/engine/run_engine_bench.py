@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Times the engine against the libvips command-line tools on the same files.
 
-Each task runs as its own process, several times; the median wall time and the
-peak resident memory (from wait4) are reported, with the ratio to the
-reference tool. Usage: run_engine_bench.py BENCH_BINARY [RUNS]
+Each task runs as its own process, several times, in turn with its reference
+tool; the median wall time and the peak resident memory (from wait4) are
+reported, with the ratio to the reference tool. Usage: run_engine_bench.py BENCH_BINARY [RUNS]
 """
 import os
 import statistics
@@ -25,14 +25,18 @@ def run(argv):
     return elapsed, usage.ru_maxrss * 1024
 
 
-def measure(argv, runs):
-    times, peaks = [], []
-    run(argv)  # warm the page cache
+def measure(ours, theirs, runs):
+    """Median times and peak memories of both commands, their runs taken in
+    turn so that a change in the machine's load hits both alike."""
+    run(ours)  # warm the page cache
+    run(theirs)
+    samples = {0: ([], []), 1: ([], [])}
     for _ in range(runs):
-        t, m = run(argv)
-        times.append(t)
-        peaks.append(m)
-    return statistics.median(times), max(peaks)
+        for which, argv in ((0, ours), (1, theirs)):
+            t, m = run(argv)
+            samples[which][0].append(t)
+            samples[which][1].append(m)
+    return [(statistics.median(samples[w][0]), max(samples[w][1])) for w in (0, 1)]
 
 
 def main():
@@ -67,8 +71,7 @@ def main():
         ]
         print(f"{'task':46} {'engine s':>9} {'vips s':>8} {'ratio':>6} {'engine MB':>10} {'vips MB':>8} {'MB/decoded':>10}")
         for name, ours, theirs, size in rows:
-            t1, m1 = measure(ours, runs)
-            t2, m2 = measure(theirs, runs)
+            (t1, m1), (t2, m2) = measure(ours, theirs, runs)
             ratio = f"{m1 / size:10.2f}" if size else ""
             print(f"{name:46} {t1:9.3f} {t2:8.3f} {t1 / t2:6.2f} {m1 / 2**20:10.0f} {m2 / 2**20:8.0f} {ratio}")
 

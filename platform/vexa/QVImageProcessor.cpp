@@ -367,7 +367,7 @@ std::optional<QVError> QVImageProcessor::runFileRender(const Request& request, c
         timer.start();
         QVError failure;
         if (!qvstream::renderToFile(source, sourcePath, rect, outSize, plan, {request.colorspace, request.depth},
-                                    {path, *format, quality}, cancelled, &failure))
+                                    {path, *format, quality}, {}, cancelled, &failure))
             error = cancelled() ? qvdecode::makeError(qvdecode::Cancelled, QStringLiteral("Render cancelled")) : failure;
         QVLogDebug("Rendered %d x %d into %s in %lld ms", outSize.width(), outSize.height(),
                    qUtf8Printable(QFileInfo(path).fileName()), timer.elapsed());

@@ -76,13 +76,15 @@ void applyLayers(const std::vector<QVRenderLayer>& layers, QVPixelRow& row, std:
 // Prepares layer by layer on the statistics image, which it leaves as the chain's result.
 void prepareLayers(std::vector<QVRenderLayer>& layers, QVFloatImage& image)
 {
-    std::vector<std::vector<float>> scratch;
+    // The statistics image is small: a thread per 64k pixels, as starting
+    // more costs more than the work they share.
+    const int threads = std::clamp(image.width * image.height / 65536, 1, qvparallel::renderThreads());
     for (QVRenderLayer& layer : layers) {
         const QVFloatImage input = needsCopy(layer) ? image : QVFloatImage();
         prepareLayers(layer.children, image);
         for (auto& effect : layer.effects) {
             effect.state = effect.op->prepare(image, effect.values);
-            qvparallel::forChunks(image.height, 8, qvparallel::renderThreads(), [&](int begin, int end) {
+            qvparallel::forChunks(image.height, 8, threads, [&](int begin, int end) {
                 for (int y = begin; y < end; ++y) {
                     QVPixelRow row{image.row(y), image.width, (y + 0.5f) / image.height, 0.5f / image.width,
                                    1.0f / image.width};

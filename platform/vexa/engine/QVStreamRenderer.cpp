@@ -237,11 +237,12 @@ VImage renderImage(const std::shared_ptr<const QVSourceImage>& source, const QRe
     g_signal_connect(out, "close", G_CALLBACK(closePipeline), pipeline);
     VImage result(out);
     VipsImage* inputs[] = {pipeline->input, nullptr};
-    if (vips_image_pipeline_array(out, VIPS_DEMAND_STYLE_THINSTRIP, inputs))
+    if (vips_image_pipeline_array(out, VIPS_DEMAND_STYLE_FATSTRIP, inputs))
         throwVipsError();
-    // Whole rows, even below a rotation that prefers tiles: the kernels then
-    // see the rows the reference render gives them.
-    out->dhint = VIPS_DEMAND_STYLE_THINSTRIP;
+    // Bands of whole rows, even below a rotation that prefers tiles: the
+    // kernels then see the rows the reference render gives them, several per
+    // region so the threads rarely meet.
+    out->dhint = VIPS_DEMAND_STYLE_FATSTRIP;
     out->Bands = pipeline->alphaOut ? 4 : 3;
     out->BandFmt = pipeline->sixteenOut ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR;
     out->Type = pipeline->sixteenOut ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB;
@@ -339,7 +340,8 @@ bool saveImage(const VImage& image, const QString& path, FileFormat format, doub
 
 bool renderToFile(const std::shared_ptr<const QVSourceImage>& loaded, const QString& sourcePath, const QRectF& rect,
                   const QSize& outSize, const std::shared_ptr<const QVRenderPlan>& plan, const QVRenderOutput& requested,
-                  const FileTarget& target, const std::function<bool()>& cancelled, QVError* error)
+                  const FileTarget& target, const WholeImagePass& wholeImage, const std::function<bool()>& cancelled,
+                  QVError* error)
 {
     const bool stream = streamsByRow(*plan);
     QVRenderOutput output = requested;
@@ -347,12 +349,17 @@ bool renderToFile(const std::shared_ptr<const QVSourceImage>& loaded, const QStr
         output.depth = 8;
     std::shared_ptr<const QVSourceImage> full = loaded;
     if (QSize(loaded->width(), loaded->height()) != loaded->canvasSize) {
-        full = stream ? qvdecode::decodeStreaming(sourcePath, nullptr, error)
-                      : qvdecode::decode(sourcePath, QSize(), nullptr, error);
+        full = stream && !wholeImage ? qvdecode::decodeStreaming(sourcePath, nullptr, error)
+                                     : qvdecode::decode(sourcePath, QSize(), nullptr, error);
         if (!full)
             return false;
         if (full->canvasSize != loaded->canvasSize)
             return fail(error, qvdecode::DecodeFailed, QStringLiteral("%1 changed since it was loaded").arg(sourcePath));
+    }
+    if (wholeImage) {
+        full = wholeImage(full);
+        if (!full)
+            return fail(error, qvdecode::DecodeFailed, QStringLiteral("Correcting %1 failed").arg(sourcePath));
     }
     const bool alpha = formatHasAlpha(target.format) && full->bands() == 4;
     QImage rendered; // the reference render's pixels, which the wrapped image reads

@@ -61,13 +61,19 @@ struct FileTarget {
     double quality = 0.85;
 };
 
-// Renders the photo into a file. When the plan streams by row, the pixels
-// come from the loaded source if it is full size, else from a streaming
-// decode of sourcePath, and flow through renderImage into the encoder. Other
-// plans get the reference render of a full-size decode. The plan must have
-// been prepared; alpha and 16 bits are kept where the format has them.
+// Whole-image operations run before the per-row chain: given the full-size
+// source, the corrected full-size source (null when cancelled or failed).
+using WholeImagePass = std::function<std::shared_ptr<const QVSourceImage>(const std::shared_ptr<const QVSourceImage>&)>;
+
+// Renders the photo into a file. The full-size pixels are the loaded source
+// when it is full size, else a decode of sourcePath: streaming, unless a
+// whole-image pass needs them all in memory first. When the plan streams by
+// row they then flow through renderImage into the encoder; other plans get
+// the reference render. The plan must have been prepared; alpha and 16 bits
+// are kept where the format has them.
 bool renderToFile(const std::shared_ptr<const QVSourceImage>& loaded, const QString& sourcePath, const QRectF& rect,
                   const QSize& outSize, const std::shared_ptr<const QVRenderPlan>& plan, const QVRenderOutput& output,
-                  const FileTarget& target, const std::function<bool()>& cancelled, QVError* error);
+                  const FileTarget& target, const WholeImagePass& wholeImage, const std::function<bool()>& cancelled,
+                  QVError* error);
 
 } // namespace qvstream

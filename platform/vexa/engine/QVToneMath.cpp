@@ -107,25 +107,47 @@ float fractionAbove(const QVFloatMap& map, float threshold)
 
 namespace {
 
-void boxPass(std::vector<float>& data, int width, int height, int radius, bool horizontal)
+// Edges average over the part of the window inside the image. Sums are in
+// double, running along each line, so every pass is exact to float rounding.
+void boxPassRows(std::vector<float>& data, int width, int height, int radius)
 {
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
-    std::vector<float> line(length);
-    std::vector<double> prefix(length + 1);
-    for (int l = 0; l < lines; ++l) {
-        auto index = [&](int i) { return horizontal ? static_cast<size_t>(l) * width + i : static_cast<size_t>(i) * width + l; };
+    std::vector<float> line(width);
+    std::vector<double> prefix(width + 1);
+    for (int y = 0; y < height; ++y) {
+        float* row = data.data() + static_cast<size_t>(y) * width;
         prefix[0] = 0.0;
-        for (int i = 0; i < length; ++i)
-            prefix[i + 1] = prefix[i] + data[index(i)];
-        for (int i = 0; i < length; ++i) {
-            // Edges average over the part of the window inside the image.
+        for (int i = 0; i < width; ++i)
+            prefix[i + 1] = prefix[i] + row[i];
+        for (int i = 0; i < width; ++i) {
             const int a = std::max(0, i - radius);
-            const int b = std::min(length - 1, i + radius);
+            const int b = std::min(width - 1, i + radius);
             line[i] = static_cast<float>((prefix[b + 1] - prefix[a]) / (b - a + 1));
         }
-        for (int i = 0; i < length; ++i)
-            data[index(i)] = line[i];
+        std::copy(line.begin(), line.end(), row);
+    }
+}
+
+// The same sums down the columns, kept for all columns at once so the image
+// is read and written row by row rather than with a stride.
+void boxPassColumns(std::vector<float>& data, int width, int height, int radius)
+{
+    std::vector<double> prefix((static_cast<size_t>(height) + 1) * width, 0.0);
+    for (int y = 0; y < height; ++y) {
+        const double* above = prefix.data() + static_cast<size_t>(y) * width;
+        double* sums = prefix.data() + static_cast<size_t>(y + 1) * width;
+        const float* row = data.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            sums[x] = above[x] + row[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        const int a = std::max(0, y - radius);
+        const int b = std::min(height - 1, y + radius);
+        const double* top = prefix.data() + static_cast<size_t>(a) * width;
+        const double* bottom = prefix.data() + static_cast<size_t>(b + 1) * width;
+        float* row = data.data() + static_cast<size_t>(y) * width;
+        const int count = b - a + 1;
+        for (int x = 0; x < width; ++x)
+            row[x] = static_cast<float>((bottom[x] - top[x]) / count);
     }
 }
 
@@ -139,8 +161,8 @@ QVFloatMap gaussianBlur(const QVFloatMap& map, float sigma)
     // Three box passes of width w give variance 3 * (w*w - 1) / 12.
     const int radius = std::max(1, static_cast<int>(std::lround((std::sqrt(4.0f * sigma * sigma + 1.0f) - 1.0f) / 2.0f)));
     for (int pass = 0; pass < 3; ++pass) {
-        boxPass(out.values, out.width, out.height, radius, true);
-        boxPass(out.values, out.width, out.height, radius, false);
+        boxPassRows(out.values, out.width, out.height, radius);
+        boxPassColumns(out.values, out.width, out.height, radius);
     }
     return out;
 }

@@ -125,6 +125,35 @@ QStringList folderEntries(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// A photo as the two stream sources see it: decoded whole, and loaded small
+// (so the stream decodes the file again).
+struct Loads {
+    std::shared_ptr<const QVSourceImage> full;
+    std::shared_ptr<const QVSourceImage> small;
+};
+
+Loads loadBoth(const QString& path)
+{
+    Loads loads{qvdecode::decode(path, QSize(), nullptr, nullptr), qvdecode::decode(path, QSize(64, 64), nullptr, nullptr)};
+    EXPECT_TRUE(loads.full && loads.small);
+    if (loads.full && loads.small) {
+        EXPECT_EQ(loads.small->canvasSize, loads.full->canvasSize);
+        EXPECT_LT(loads.small->width(), loads.full->width());
+    }
+    return loads;
+}
+
+// A reference render as the same encoder saves it.
+FilePixels savedPixels(const QImage& reference, const QString& name, qvstream::FileFormat format, int colorspace,
+                       bool alpha)
+{
+    EXPECT_FALSE(reference.isNull());
+    QVError error;
+    EXPECT_TRUE(qvstream::saveImage(qvstream::wrapImage(reference, colorspace, alpha), inDir(name), format, 0.9, &error))
+        << qPrintable(error.localizedDescription());
+    return readPixels(inDir(name));
+}
+
 struct StreamCase {
     const char* name;
     const char* source; // fixture file name; its suffix picks the format
@@ -163,12 +192,8 @@ TEST_P(StreamMatchesReference, PixelForPixel)
 {
     const StreamCase& c = GetParam();
     const QString path = fixture(c);
-    QVError error;
-    const std::shared_ptr<const QVSourceImage> full = qvdecode::decode(path, QSize(), nullptr, &error);
-    const std::shared_ptr<const QVSourceImage> small = qvdecode::decode(path, QSize(64, 64), nullptr, &error);
+    const auto [full, small] = loadBoth(path);
     ASSERT_TRUE(full && small);
-    ASSERT_EQ(small->canvasSize, full->canvasSize);
-    ASSERT_LT(small->width(), full->width());
     const std::shared_ptr<const QVRenderPlan> plan = enhancementPlan(*full);
     ASSERT_FALSE(plan->isEmpty());
     ASSERT_TRUE(qvstream::streamsByRow(*plan));
@@ -182,20 +207,18 @@ TEST_P(StreamMatchesReference, PixelForPixel)
     const QVRenderOutput output{c.colorspace, c.depth};
     const QString suffix = QString::fromLatin1(c.type).section(QLatin1Char('.'), 1);
 
-    const QImage reference = qvrender::render(*full, rect, size, *plan, output, {});
-    ASSERT_FALSE(reference.isNull());
-    const QString referencePath = inDir(QStringLiteral("%1-reference.%2").arg(QLatin1String(c.name), suffix));
-    ASSERT_TRUE(qvstream::saveImage(qvstream::wrapImage(reference, c.colorspace, c.alpha && qvstream::formatHasAlpha(format)),
-                                    referencePath, format, 0.9, &error));
-    const FilePixels expected = readPixels(referencePath);
+    const FilePixels expected = savedPixels(qvrender::render(*full, rect, size, *plan, output, {}),
+                                            QStringLiteral("%1-reference.%2").arg(QLatin1String(c.name), suffix), format,
+                                            c.colorspace, c.alpha && qvstream::formatHasAlpha(format));
     EXPECT_EQ(expected.bands, c.alpha && qvstream::formatHasAlpha(format) ? 4 : 3);
     EXPECT_EQ(expected.icc, qvcolour::iccProfile(c.colorspace));
 
     const std::array<std::pair<const char*, std::shared_ptr<const QVSourceImage>>, 2> loads{{{"memory", full}, {"file", small}}};
     for (const auto& [from, loaded] : loads) {
         SCOPED_TRACE(from);
+        QVError error;
         const QString out = inDir(QStringLiteral("%1-%2.%3").arg(QLatin1String(c.name), QLatin1String(from), suffix));
-        ASSERT_TRUE(qvstream::renderToFile(loaded, path, rect, size, plan, output, {out, format, 0.9}, {}, &error))
+        ASSERT_TRUE(qvstream::renderToFile(loaded, path, rect, size, plan, output, {out, format, 0.9}, {}, {}, &error))
             << qPrintable(error.localizedDescription());
         expectSamePixels(readPixels(out), expected);
     }
@@ -235,8 +258,7 @@ TEST(StreamRenderer, UnlistedOperationsTakeTheReferenceRender)
 {
     const StreamCase c{"unlisted", "plain.jpg", 8, 1, 0, false, "public.png", 1, 8, {}, {}};
     const QString path = fixture(c);
-    const std::shared_ptr<const QVSourceImage> full = qvdecode::decode(path, QSize(), nullptr, nullptr);
-    const std::shared_ptr<const QVSourceImage> small = qvdecode::decode(path, QSize(64, 64), nullptr, nullptr);
+    const auto [full, small] = loadBoth(path);
     ASSERT_TRUE(full && small);
     static const MirrorRowsOp mirror;
     auto layer = std::make_shared<QVAdjustmentLayer>(QStringLiteral("Mirror"),
@@ -248,14 +270,53 @@ TEST(StreamRenderer, UnlistedOperationsTakeTheReferenceRender)
     EXPECT_FALSE(qvstream::streamsByRow(*plan));
 
     const QRectF whole(QPointF(0, 0), QSizeF(full->canvasSize));
-    const QImage reference = qvrender::render(*full, whole, full->canvasSize, *plan, {1, 8}, {});
-    const QString referencePath = inDir(QStringLiteral("unlisted-reference.png"));
+    const FilePixels expected = savedPixels(qvrender::render(*full, whole, full->canvasSize, *plan, {1, 8}, {}),
+                                            QStringLiteral("unlisted-reference.png"), qvstream::FileFormat::Png, 1, false);
     QVError error;
-    ASSERT_TRUE(qvstream::saveImage(qvstream::wrapImage(reference, 1, false), referencePath, qvstream::FileFormat::Png, 0.9, &error));
     const QString out = inDir(QStringLiteral("unlisted.png"));
     ASSERT_TRUE(qvstream::renderToFile(small, path, whole, full->canvasSize, plan, {1, 8}, {out, qvstream::FileFormat::Png, 0.9},
-                                       {}, &error));
-    expectSamePixels(readPixels(out), readPixels(referencePath));
+                                       {}, {}, &error));
+    expectSamePixels(readPixels(out), expected);
+}
+
+// Whole-image operations (lens remaps, the face effect) correct the
+// full-size pixels first; the per-row chain then streams from the corrected
+// copy, exactly as the reference renders it.
+TEST(StreamRenderer, WholeImagePassRunsFirstOnFullSizePixels)
+{
+    const StreamCase c{"whole_image", "plain.jpg", 8, 1, 0, false, "public.png", 1, 8, {}, {}};
+    const QString path = fixture(c);
+    const auto [full, small] = loadBoth(path);
+    ASSERT_TRUE(full && small);
+    const std::shared_ptr<const QVRenderPlan> plan = enhancementPlan(*full);
+    // Upside down: no per-row operation could do it.
+    auto flip = [](const std::shared_ptr<const QVSourceImage>& source) {
+        auto out = std::make_shared<QVSourceImage>(*source);
+        out->image = source->image.flip(VIPS_DIRECTION_VERTICAL).copy_memory();
+        return std::shared_ptr<const QVSourceImage>(out);
+    };
+    const QRectF whole(QPointF(0, 0), QSizeF(full->canvasSize));
+    const FilePixels expected = savedPixels(qvrender::render(*flip(full), whole, full->canvasSize, *plan, {1, 8}, {}),
+                                            QStringLiteral("whole-image-reference.png"), qvstream::FileFormat::Png, 1, false);
+    QVError error;
+
+    QSize passedSize;
+    const qvstream::WholeImagePass pass = [&](const std::shared_ptr<const QVSourceImage>& source) {
+        passedSize = QSize(source->width(), source->height());
+        return flip(source);
+    };
+    const QString out = inDir(QStringLiteral("whole-image.png"));
+    ASSERT_TRUE(qvstream::renderToFile(small, path, whole, full->canvasSize, plan, {1, 8}, {out, qvstream::FileFormat::Png, 0.9},
+                                       pass, {}, &error));
+    EXPECT_EQ(passedSize, full->canvasSize);
+    expectSamePixels(readPixels(out), expected);
+
+    // A pass that gives nothing back (cancelled, failed) writes nothing.
+    const QString none = inDir(QStringLiteral("whole-image-failed.png"));
+    EXPECT_FALSE(qvstream::renderToFile(small, path, whole, full->canvasSize, plan, {1, 8},
+                                        {none, qvstream::FileFormat::Png, 0.9},
+                                        [](const std::shared_ptr<const QVSourceImage>&) { return nullptr; }, {}, &error));
+    EXPECT_FALSE(QFile::exists(none));
 }
 
 // A render cancelled while it streams, a destination that cannot be written,
@@ -267,8 +328,7 @@ TEST(StreamRenderer, FailuresLeaveTheDestinationAlone)
     const LinearImage scene = makeScene(kWidth, kHeight, 5);
     const QString photoPath = QDir(dir).filePath(QStringLiteral("photo.jpg"));
     ASSERT_TRUE(writeImage(photoPath, scene));
-    const std::shared_ptr<const QVSourceImage> full = qvdecode::decode(photoPath, QSize(), nullptr, nullptr);
-    const std::shared_ptr<const QVSourceImage> small = qvdecode::decode(photoPath, QSize(64, 64), nullptr, nullptr);
+    const auto [full, small] = loadBoth(photoPath);
     ASSERT_TRUE(full && small);
     const std::shared_ptr<const QVRenderPlan> plan = enhancementPlan(*full);
     const QRectF whole(QPointF(0, 0), QSizeF(full->canvasSize));
@@ -291,7 +351,7 @@ TEST(StreamRenderer, FailuresLeaveTheDestinationAlone)
                       const std::function<bool()>& cancelled) {
         QVError error;
         const bool ok = qvstream::renderToFile(loaded, photoPath, whole, full->canvasSize, plan, {1, 8},
-                                               {target, qvstream::FileFormat::Jpeg, 0.9}, cancelled, &error);
+                                               {target, qvstream::FileFormat::Jpeg, 0.9}, {}, cancelled, &error);
         EXPECT_FALSE(ok);
         EXPECT_FALSE(error.localizedDescription().isEmpty());
         return ok;
@@ -384,12 +444,8 @@ TEST_F(ProcessorFileRender, DeliversTheReferencePixels)
     fullLoad->setExportMode(true);
     std::promise<QImage> rendered;
     fullLoad->processImageWithParams(request, [&](const QImage& image) { rendered.set_value(image); });
-    const QImage reference = rendered.get_future().get();
-    ASSERT_FALSE(reference.isNull());
-    const QString referencePath = inDir(QStringLiteral("processor-reference.tif"));
-    QVError error;
-    ASSERT_TRUE(qvstream::saveImage(qvstream::wrapImage(reference, 3, false), referencePath, qvstream::FileFormat::Tiff, 0.9, &error));
-    const FilePixels expected = readPixels(referencePath);
+    const FilePixels expected = savedPixels(rendered.get_future().get(), QStringLiteral("processor-reference.tif"),
+                                            qvstream::FileFormat::Tiff, 3, false);
 
     // Empty rectangle and fit size: the whole canvas at full resolution.
     const QString fromMemory = inDir(QStringLiteral("processor-memory.tif"));
