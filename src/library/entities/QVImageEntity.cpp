@@ -21,6 +21,10 @@ void QVImageEntity::setCacheObject(const QVariant& object)
 void QVImageEntity::storeCacheObject(const QVariant& object)
 {
     std::lock_guard lock(m_mutex);
+    // New data makes the decoded image of the old data stale: readers would
+    // see one picture while the archive holds another.
+    if (object.toByteArray().constData() != cacheObjectLocked().toByteArray().constData())
+        m_image = QImage();
     storeCacheObjectLocked(object);
     updateCostLocked();
 }

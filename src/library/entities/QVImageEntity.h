@@ -18,8 +18,9 @@ public:
 // image is kept beside the data once made, and both count towards cost().
 class QVImageEntity : public QVStorableEntity, public QVImageEntityContainable {
 public:
-    // A QImage is encoded to TIFF and also kept decoded; other objects go to
-    // the validating base setter and leave the held image alone.
+    // A QImage is encoded to TIFF and also kept decoded. Other objects go to
+    // the validating base setter: refused ones change nothing, accepted data
+    // replaces the encoding and drops the decoded image of the old one.
     void setCacheObject(const QVariant& object) override;
     QList<int> cachedClasses() const override;
 

@@ -84,6 +84,20 @@ TEST(QVEntityArchive, StoredImageRoundTripsAndIsRebuiltOnFirstRequest)
     EXPECT_EQ(decoded->cost(), quint64(tiff.size() + rebuilt.sizeInBytes()));
 }
 
+TEST(QVEntityArchive, NewDataReplacesTheDecodedImageOfTheOld)
+{
+    auto entity = std::dynamic_pointer_cast<QVImageEntity>(entityOfKind(QVEntityTypeThumb));
+    entity->setCacheObject(gradient(20, 10));
+    const QImage other = gradient(6, 30);
+    const QByteArray otherData = QVTIFFCodec::encode(other);
+    entity->setCacheObject(otherData);
+    EXPECT_EQ(entity->cost(), quint64(otherData.size()));
+    EXPECT_EQ(entity->image().convertToFormat(QImage::Format_RGBA8888), other);
+    // A refused object leaves data and image as they were.
+    entity->setCacheObject(QStringLiteral("not data"));
+    EXPECT_EQ(entity->image().size(), other.size());
+}
+
 TEST(QVEntityArchive, ArchiveOfOneClassReadByAnotherHasNoCacheObject)
 {
     auto preview = entityOfKind(QVEntityTypePreview);
