@@ -84,6 +84,7 @@ struct QVImageProcessor::Request {
     int depth = 0; // 0: follow the source
     bool useCache = true;
     QVRenderPlan plan;
+    std::vector<qvspatial::Step> spatial; // whole-image effects, run before the plan
 };
 
 std::shared_ptr<QVImageProcessor> QVImageProcessor::create()
@@ -188,10 +189,14 @@ void QVImageProcessor::loadImageAtURL(const QString& path, const QSizeF& fitSize
                             done(QImage());
                             return;
                         }
+                        qvspatial::PhotoFacts facts = qvspatial::analyse(*source, path);
+                        self->m_hasFaces = facts.hasFaces();
+                        self->m_spatial.clear();
                         {
                             std::lock_guard lock(self->m_mutex);
                             self->m_source = source;
                             self->m_sourcePath = path;
+                            self->m_facts = std::move(facts);
                             self->m_statistics.reset();
                             self->m_plans.clear();
                             self->m_results.clear();
@@ -242,7 +247,9 @@ std::shared_ptr<QVImageProcessor::Request> QVImageProcessor::makeRequest(const Q
     request->colorspace = colorspace;
     request->depth = depth;
     request->useCache = useCache;
-    request->plan = QVRenderPlan::fromLayers(renderOrder());
+    const QVLayerList ordered = renderOrder();
+    request->plan = QVRenderPlan::fromLayers(ordered);
+    request->spatial = qvspatial::collect(ordered);
     return request;
 }
 
@@ -268,9 +275,11 @@ QImage QVImageProcessor::runRender(const Request& request, quint64 generation)
         return {};
     }
     std::shared_ptr<const QVSourceImage> source;
+    qvspatial::PhotoFacts facts;
     {
         std::lock_guard lock(m_mutex);
         source = m_source;
+        facts = m_facts;
     }
     if (!source) {
         setError(qvdecode::makeError(qvdecode::DecodeFailed, QStringLiteral("No photo is loaded")));
@@ -306,7 +315,13 @@ QImage QVImageProcessor::runRender(const Request& request, quint64 generation)
         setError(qvdecode::makeError(qvdecode::Cancelled, QStringLiteral("Render cancelled")));
         return {};
     }
-    QImage image = qvrender::render(*source, rect, outSize, *plan, output, cancelled);
+    // Statistics come from the photo as loaded; the pixels from the corrected copy.
+    const std::shared_ptr<const QVSourceImage> pixels = m_spatial.sourceFor(source, request.spatial, facts, cancelled);
+    if (!pixels) {
+        setError(qvdecode::makeError(qvdecode::Cancelled, QStringLiteral("Render cancelled")));
+        return {};
+    }
+    QImage image = qvrender::render(*pixels, rect, outSize, *plan, output, cancelled);
     QVLogDebug("Rendered %d x %d: prepared in %lld ms, pixels in %lld ms", outSize.width(), outSize.height(), prepareMs,
                timer.elapsed());
     if (image.isNull()) {
@@ -345,10 +360,12 @@ std::optional<QVError> QVImageProcessor::runFileRender(const Request& request, c
     const std::optional<qvstream::FileFormat> format = qvstream::formatForType(type);
     std::shared_ptr<const QVSourceImage> source;
     QString sourcePath;
+    qvspatial::PhotoFacts facts;
     {
         std::lock_guard lock(m_mutex);
         source = m_source;
         sourcePath = m_sourcePath;
+        facts = m_facts;
     }
     QRectF rect;
     QSize outSize;
@@ -365,9 +382,18 @@ std::optional<QVError> QVImageProcessor::runFileRender(const Request& request, c
         std::shared_ptr<const QVRenderPlan> plan = preparedPlan(request.plan, source);
         QElapsedTimer timer;
         timer.start();
+        // Whole-image effects correct the full-size pixels first; the per-row
+        // chain still streams from the corrected copy.
+        qvstream::WholeImagePass wholeImage;
+        if (!request.spatial.empty()) {
+            wholeImage = [&](const std::shared_ptr<const QVSourceImage>& full) {
+                return full == source ? m_spatial.sourceFor(full, request.spatial, facts, cancelled)
+                                      : qvspatial::apply(full, request.spatial, facts, cancelled);
+            };
+        }
         QVError failure;
         if (!qvstream::renderToFile(source, sourcePath, rect, outSize, plan, {request.colorspace, request.depth},
-                                    {path, *format, quality}, {}, cancelled, &failure))
+                                    {path, *format, quality}, wholeImage, cancelled, &failure))
             error = cancelled() ? qvdecode::makeError(qvdecode::Cancelled, QStringLiteral("Render cancelled")) : failure;
         QVLogDebug("Rendered %d x %d into %s in %lld ms", outSize.width(), outSize.height(),
                    qUtf8Printable(QFileInfo(path).fileName()), timer.elapsed());
@@ -436,6 +462,7 @@ void QVImageProcessor::cleanMemory()
 
 void QVImageProcessor::clearMemory()
 {
+    m_spatial.clear();
     std::lock_guard lock(m_mutex);
     m_plans.clear();
     m_results.clear();
