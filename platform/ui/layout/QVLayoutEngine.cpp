@@ -76,7 +76,10 @@ void QVLayoutEngine::rebuild(QVLayerView* root)
         for (const QVLayoutConstraintRef& c : v->constraints()) {
             QVLayerView* first = c->firstItem();
             QVLayerView* second = c->secondItem();
-            if (!first || !inTree.count(first) || (second && !inTree.count(second))) {
+            // A second item that was deleted leaves a null pointer; the
+            // constraint must go, not turn into one against a constant.
+            const bool secondGone = !second && c->secondAttribute() != QVLayoutAttribute::NotAnAttribute;
+            if (!first || !inTree.count(first) || secondGone || (second && !inTree.count(second))) {
                 QVLogWarning("layout: skipping a constraint whose items are not in the view tree");
                 continue;
             }

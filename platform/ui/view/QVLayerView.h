@@ -39,8 +39,10 @@ enum class QVContentsGravity { Resize, ResizeAspect, ResizeAspectFill, Center };
 // shown until they are removed, as the platform's layers do. Every view also
 // takes part in constraint layout. Main thread only.
 //
-// Ownership: a subview belongs to its superview and is deleted with it; a view
-// removed from its superview belongs to whoever removed it.
+// Ownership: a subview belongs to its superview and is deleted with it. A view
+// removed from its superview is not deleted; whoever holds it owns it (and
+// deletes it, or adds it somewhere again). Springs and animations of a view
+// end with it: their completions run, with finished false, on a later turn.
 class QVLayerView : public QGraphicsWidget {
     Q_OBJECT
 public:

@@ -122,6 +122,27 @@ TEST(QVViewLayout, RemovalFromSuperviewDropsConstraintsThatNameTheView)
     delete t.a;
 }
 
+TEST(QVViewLayout, ConstraintOnADeletedViewIsDroppedNotTurnedIntoAConstant)
+{
+    Tree t;
+    t.apply("H:|[b(50)]");
+    t.apply("V:|[a(10)]");
+    t.apply("V:|[b(10)]");
+    t.root.addConstraint(QVLayoutConstraint::constraintWithItem(t.a, A::Width, R::Equal, nullptr, A::NotAnAttribute, 1, 100));
+    t.root.addConstraint(QVLayoutConstraint::constraintWithItem(t.a, A::Left, R::Equal, t.b, A::Right, 1, 8));
+    auto wish = QVLayoutConstraint::constraintWithItem(t.a, A::Left, R::Equal, nullptr, A::NotAnAttribute, 1, 200);
+    wish->setPriority(250);
+    t.root.addConstraint(wish);
+    t.root.layoutSubtreeIfNeeded();
+    ASSERT_EQ(t.a->frame(), QRectF(58, 0, 100, 10));
+    delete t.b;
+    // Any change rebuilds the solver.
+    t.root.addConstraint(QVLayoutConstraint::constraintWithItem(t.a, A::Top, R::GreaterThanOrEqual, nullptr,
+                                                                A::NotAnAttribute, 1, 0));
+    t.root.layoutSubtreeIfNeeded();
+    EXPECT_EQ(t.a->frame(), QRectF(200, 0, 100, 10));
+}
+
 TEST(QVViewLayout, ConstraintChangesLayOutOnTheNextEventLoopPass)
 {
     struct Counting : QVLayerView {
