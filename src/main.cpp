@@ -1,58 +1,31 @@
 // Entry point of the application: the launch-time set-up that must precede
 // the application object, the single-instance hand-over, then the event loop.
-#include "core/QVAppComponentFactory.h"
 #include "core/QVApp.h"
 #include "core/QVAppDelegate.h"
 #include "core/QVApplication.h"
 #include "core/QVCustomLanguages.h"
-#include "core/QVVantorelAlerts.h"
+#include "core/menus/QVMenuController.h"
+#include "core/runtime/QVLibraryWindowController.h"
+#include "core/runtime/QVRuntimeComponentFactory.h"
 #include "desktop/QVSingleInstance.h"
 #include "desktop/QVTerminationSignals.h"
 #include "foundation/QVBundle.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVPaths.h"
 #include "foundation/QVUserDefaults.h"
+#include "library/cache/QVFilesManager.h"
 #include "services/QVContainerDirectory.h"
 #include "services/QVSPluginModeManager.h"
 #include "services/QVServiceUtils.h"
-#include "library/source/QVSourceManager.h"
-#include "library/styles/QVStylesManager.h"
-#include "telemetry/network/QVNetworkManager.h"
+#include "telemetry/hardware/QVHardwareAction.h"
 #include "toolkit/about/QVAboutWindowController.h"
-#include "vexa/QVVexaProcessorConfigManager.h"
+#include "toolkit/windows/QVWindowController.h"
 #include "vexa/QVVexaService.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-// The managers this build has; the rest stay stand-ins.
-class RuntimeComponentFactory : public QVDefaultAppComponentFactory {
-public:
-    std::unique_ptr<QVSourceManaging> makeSourceManager() override { return std::make_unique<QVSourceManager>(); }
-    std::unique_ptr<QVStylesManaging> makeStylesManager() override
-    {
-        QVStylesManager::Configuration configuration;
-        configuration.showAddStylesResult = [](bool succeeded) {
-            succeeded ? QVVantorelAlerts::showAlertSuccessAddStyles() : QVVantorelAlerts::showAlertErrorAddStyles();
-        };
-        return std::make_unique<QVStylesManager>(std::move(configuration));
-    }
-    std::unique_ptr<QVAppComponent> makeNetworkManager() override
-    {
-        struct Network : QVAppComponent {
-            QVNetworkManager manager;
-            QString componentName() const override { return QStringLiteral("QVNetworkManager"); }
-        };
-        return std::make_unique<Network>();
-    }
-    void loadProcessorConfiguration(const QString& path) override
-    {
-        if (!path.isEmpty() && QVVexaProcessorConfigManager::shared().loadFromFile(path))
-            QVVexaService::applyLimits();
-    }
-};
 
 void prepareLaunch(int argc, char** argv)
 {
@@ -106,15 +79,28 @@ int main(int argc, char** argv)
             QVLogInfo("later launches hand their files to this instance");
     }
 
-    QVApp::setSharedFactory(std::make_unique<RuntimeComponentFactory>());
+    // The facade takes the factory over when it is made (in the delegate's
+    // constructor) and keeps it for the rest of the process.
+    auto factory = std::make_unique<QVRuntimeComponentFactory>();
+    QVRuntimeComponentFactory* library = factory.get();
+    QVApp::setSharedFactory(std::move(factory));
+
     std::unique_ptr<QVAboutWindowController> about; // made on first use, kept
+    QVAppDelegate* mainDelegate = nullptr;
     QVAppDelegateEnvironment environment;
-    environment.showAbout = [&about] {
+    environment.makeWindowController = [library]() -> std::unique_ptr<QVVantorelWindowControlling> {
+        QVLibraryIntake intake{*library->sourceManager(), *library->imageValidation(), *library->imageServices(),
+                               QVApp::shared().settingsObject()};
+        return std::make_unique<QVLibraryWindowController>(QVMenuController::mainMenu(), intake);
+    };
+    environment.fireHardwareReport = [] { QVHardwareAction::hardware().fire(); };
+    environment.showAbout = [&about, &mainDelegate] {
         if (!about)
-            about = std::make_unique<QVAboutWindowController>();
-        about->startForWindow(QApplication::activeWindow());
+            about.reset(QVMakeWindowController<QVAboutWindowController>(false));
+        about->startForWindow(mainDelegate ? mainDelegate->vantorelWindowController()->window() : nullptr);
     };
     QVAppDelegate delegate(std::move(environment));
+    mainDelegate = &delegate;
     QObject::connect(&instance, &QVSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
         if (paths.isEmpty())
             delegate.vantorelWindowController()->makeKeyAndOrderFront();
@@ -130,5 +116,9 @@ int main(int argc, char** argv)
     else
         delegate.applicationOpenFiles(files);
     delegate.applicationDidFinishLaunching();
-    return app.exec();
+    const int status = app.exec();
+    // The image work was cancelled (bounded) at will-terminate; this
+    // instance's entity store goes with it.
+    QVFilesManager::sharedManager().removeInstanceDirectory();
+    return status;
 }

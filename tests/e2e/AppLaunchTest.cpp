@@ -1,20 +1,17 @@
 // Starts the real application on the private X server: files on the command
 // line, files handed over by a second launch, and a clean, bounded quit.
+#include "E2ESupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
 namespace {
 
-// Generous bounds: they only stop a hung run, they are not timing targets.
-constexpr int kStartBoundMs = 30000;
-// The application waits at most 4 s for image work when it quits.
-constexpr int kQuitBoundMs = 15000;
+using namespace vantorel::e2e;
 
 class AppLaunchTest : public ::testing::Test {
 protected:
@@ -33,33 +30,7 @@ protected:
         return file.fileName();
     }
 
-    std::unique_ptr<QProcess> launch(const QStringList& arguments)
-    {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("VANTOREL_LOG_LEVEL", "8");
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->setWorkingDirectory(dir);
-        process->start(appPath, arguments);
-        EXPECT_TRUE(process->waitForStarted(kStartBoundMs));
-        return process;
-    }
-
-    // Reads the process's log until a line contains text, or the bound passes.
-    bool waitForLog(QProcess& process, QByteArray& log, const QString& text)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!log.contains(text.toUtf8())) {
-            if (timer.elapsed() > kStartBoundMs || process.state() == QProcess::NotRunning)
-                return false;
-            process.waitForReadyRead(200);
-            log += process.readAllStandardError();
-        }
-        return true;
-    }
+    std::unique_ptr<QProcess> launch(const QStringList& arguments) { return launchApp(appPath, dir, arguments); }
 
     QString appPath;
     QString dir;

@@ -14,6 +14,9 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -95,15 +98,38 @@ void QVPlaceholderWindowController::addPhotos(const QStringList& paths)
 {
     QVLogInfo("main window received %lld file(s): %s", qlonglong(paths.size()),
               qPrintable(paths.join(QStringLiteral(", "))));
+    QStringList added;
     for (const QString& path : paths) {
         if (m_photos.contains(path))
             continue;
         m_photos.append(path);
         m_list->addItem(path);
+        added.append(path);
     }
     if (!paths.isEmpty())
         QVSoundManager::playDropSounds();
     QVMenuController::revalidateAllMenus();
+    if (!added.isEmpty())
+        photosDidArrive(added);
+}
+
+void QVPlaceholderWindowController::removePhotos(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const qsizetype index = m_photos.indexOf(path);
+        if (index < 0)
+            continue;
+        m_photos.removeAt(index);
+        delete m_list->takeItem(int(index));
+    }
+    QVMenuController::revalidateAllMenus();
+}
+
+void QVPlaceholderWindowController::setPhotoImage(const QString& path, const QImage& image)
+{
+    const qsizetype index = m_photos.indexOf(path);
+    if (index >= 0 && !image.isNull())
+        m_list->item(int(index))->setIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 void QVPlaceholderWindowController::addImagesAtPaths(const QStringList& paths) { addPhotos(paths); }
@@ -173,6 +199,7 @@ void QVPlaceholderWindowController::onStartOverMenuItem(QObject*)
     m_photos.clear();
     m_list->clear();
     QVMenuController::revalidateAllMenus();
+    photosDidStartOver();
 }
 
 void QVPlaceholderWindowController::onHelpMenuItem(QObject* sender)

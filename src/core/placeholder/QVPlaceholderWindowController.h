@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QImage;
 class QListWidget;
 class QMainWindow;
 class QVMenu;
@@ -44,6 +45,15 @@ public slots:
     void onLanguageMenuItemSelected(QObject* sender);
     void applyPlugin(QObject* sender);
     void cancelPlugin(QObject* sender);
+
+protected:
+    // The photos of one hand-over that were not listed yet, after they were listed.
+    virtual void photosDidArrive(const QStringList& paths) { (void)paths; }
+    // The list was emptied by Start Over.
+    virtual void photosDidStartOver() {}
+    // Unlisted photos are ignored.
+    void removePhotos(const QStringList& paths);
+    void setPhotoImage(const QString& path, const QImage& image);
 
 private:
     void addPhotos(const QStringList& paths);

@@ -1,0 +1,59 @@
+#pragma once
+
+// Starting the real application on the private X server and reading its log.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace vantorel::e2e {
+
+// Generous bounds: they only stop a hung run, they are not timing targets.
+constexpr int kStartBoundMs = 30000;
+// The application waits at most 4 s for image work when it quits.
+constexpr int kQuitBoundMs = 15000;
+
+// The application with debug logging, on the X server, in the folder given.
+inline std::unique_ptr<QProcess> launchApp(const QString& appPath, const QString& workingDirectory,
+                                           const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("VANTOREL_LOG_LEVEL", "8");
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setWorkingDirectory(workingDirectory);
+    process->start(appPath, arguments);
+    EXPECT_TRUE(process->waitForStarted(kStartBoundMs));
+    return process;
+}
+
+// Reads the process's log until the condition holds on it, or the bound passes.
+inline bool waitForLog(QProcess& process, QByteArray& log, const std::function<bool(const QByteArray&)>& condition,
+                       int boundMs = kStartBoundMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition(log)) {
+        if (timer.elapsed() > boundMs || process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(200);
+        log += process.readAllStandardError();
+    }
+    return true;
+}
+
+inline bool waitForLog(QProcess& process, QByteArray& log, const QString& text)
+{
+    const QByteArray wanted = text.toUtf8();
+    return waitForLog(process, log, [&wanted](const QByteArray& read) { return read.contains(wanted); });
+}
+
+} // namespace vantorel::e2e
