@@ -62,7 +62,8 @@ public:
     // the handler stopped the run. Failures are reported through the
     // reporter: events at once, alerts queued to mainQueue (null: the main
     // thread) after the run, unsupported formats first, then unreadable
-    // files, then small photos.
+    // files, then small photos. The reporter must outlive those alerts (the
+    // facade does).
     static std::optional<QStringList> validatedFilenames(const QStringList& paths, const ProgressHandler& handler,
                                                          QVImageValidationReporting& reporter,
                                                          const MainQueue& mainQueue = {});

@@ -199,6 +199,43 @@ TEST_F(ImageServices, LoadAndProcessOnAMissLoadsFirstAndProcessesAfterIt)
     EXPECT_EQ(library.loadsMade, 1);
 }
 
+TEST_F(ImageServices, BlurredThumbnailIsLoadedDarkenedCachedAndThenAnsweredAtOnce)
+{
+    Latch loaded;
+    QImage blurred;
+    services.loadBlurredImageAtPath(photo, [&](const QString&, const QImage& image) {
+        blurred = image;
+        loaded.signal();
+    });
+    ASSERT_TRUE(loaded.wait(kWorkBound));
+    ASSERT_EQ(blurred.size(), QSize(396, 264));
+    library.flushCache();
+    ASSERT_FALSE(services.originalImageAtPath(photo, 0).isNull()) << "the thumbnail it came from is cached";
+    EXPECT_LT(qGray(blurred.pixel(200, 130)), qGray(services.originalImageAtPath(photo, 0).pixel(200, 130)))
+        << "darkened";
+    EXPECT_EQ(services.blurredImageAtPath(photo), blurred);
+
+    bool atOnce = false;
+    services.loadBlurredImageAtPath(photo, [&](const QString&, const QImage& image) { atOnce = image == blurred; });
+    EXPECT_TRUE(atOnce);
+    EXPECT_EQ(library.loadsMade, 1);
+}
+
+TEST_F(ImageServices, RejectedPhotoIsNeverLoaded)
+{
+    const QString small = writePhoto("small.png", 200, 100);
+    Latch validated;
+    library.validation.validatePaths({small}, {}, [&](const QStringList&) { validated.signal(); });
+    ASSERT_TRUE(validated.wait());
+    ASSERT_TRUE(library.validation.imageIsInvalidAtPath(small));
+
+    bool called = false;
+    services.loadImageAtPath(small, 0, [&](const QString&, const QImage&) { called = true; });
+    library.drain();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(library.loadsMade, 0);
+}
+
 TEST_F(ImageServices, NoticeForARequestWithUuidCarriesTheKeyWithoutIt)
 {
     auto params = QVImageTaskParams::imageTaskParamsWithImagePath(photo, 0, 2);
