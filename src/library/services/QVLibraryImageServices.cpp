@@ -26,6 +26,23 @@ constexpr qint64 kBlurredThumbKind = 5;
 
 QList<qint64> asTypes(const QList<int>& types) { return QList<qint64>(types.begin(), types.end()); }
 
+// Completions hold the cache and the centre, not the services, so work that
+// ends late never reaches a services object that has gone.
+void storeResults(QVCacheManager* cache, const QString& path, qint64 imageType, const QImage& original,
+                  const QImage& processed)
+{
+    cache->updateCacheImage(processed, path, QVCacheManager::processedCacheType(imageType));
+    cache->updateCacheImage(original, path, QVCacheManager::originalCacheType(imageType));
+}
+
+void postResult(QVNotificationCenter* center, const QImage& original, const QImage& processed, const QString& path,
+                qint64 imageType)
+{
+    const QVImageProcessingResult result{path, original, processed};
+    center->post(QVLibraryImageServices::kDidProcessImageNotification, QVariant(imageKeyAtPath(path, imageType)),
+                 {{QVLibraryImageServices::kResultKey, QVariant::fromValue(result)}});
+}
+
 } // namespace
 
 // One debounced blend waiting for its interval to pass.
@@ -135,9 +152,9 @@ void QVLibraryImageServices::loadAndProcessImageAtPath(const QString& path, qint
     params->setUuid(uuid);
     fillPresetLists(*params);
     const auto processing = m_managers.processing->processImageOperationWithTaskParams(
-        params, [this, imageType, processingCompletion](const QString& donePath, const QImage& doneOriginal,
-                                                       const QImage& doneProcessed) {
-            storeResults(donePath, imageType, doneOriginal, doneProcessed);
+        params, [cache, imageType, processingCompletion](const QString& donePath, const QImage& doneOriginal,
+                                                        const QImage& doneProcessed) {
+            storeResults(cache, donePath, imageType, doneOriginal, doneProcessed);
             if (processingCompletion)
                 processingCompletion(donePath, doneOriginal, doneProcessed);
         });
@@ -155,10 +172,11 @@ void QVLibraryImageServices::loadAndProcessImageAtPath(const QString& path, qint
 QVLibraryImageServices::ProcessingCompletion
 QVLibraryImageServices::notifyingCompletion(qint64 imageType, const ProcessingCompletion& completion)
 {
-    return [this, imageType, completion](const QString& path, const QImage& original, const QImage& processed) {
+    QVNotificationCenter* center = m_managers.center;
+    return [center, imageType, completion](const QString& path, const QImage& original, const QImage& processed) {
         if (completion)
             completion(path, original, processed);
-        notifyObserversWithOriginalImage(original, processed, path, imageType);
+        postResult(center, original, processed, path, imageType);
     };
 }
 
@@ -270,20 +288,14 @@ void QVLibraryImageServices::checkCache(const std::shared_ptr<QVImageTaskParams>
     }
 
     fillPresetLists(*params);
+    QVCacheManager* cache = m_managers.cache;
     m_managers.processing->processImageWithTaskParams(
         params, QVProcessingManager::ProcessingCompletion(
-                    [this, type, completion](const QString& donePath, const QImage& original, const QImage& processed) {
-                        storeResults(donePath, type, original, processed);
+                    [cache, type, completion](const QString& donePath, const QImage& original, const QImage& processed) {
+                        storeResults(cache, donePath, type, original, processed);
                         if (completion)
                             completion(donePath, original, processed);
                     }));
-}
-
-void QVLibraryImageServices::storeResults(const QString& path, qint64 imageType, const QImage& original,
-                                          const QImage& processed)
-{
-    m_managers.cache->updateCacheImage(processed, path, QVCacheManager::processedCacheType(imageType));
-    m_managers.cache->updateCacheImage(original, path, QVCacheManager::originalCacheType(imageType));
 }
 
 void QVLibraryImageServices::processImageWithLensCorrectionAndTaskParams(
@@ -328,9 +340,7 @@ void QVLibraryImageServices::fillPresetLists(QVImageTaskParams& params) const
 void QVLibraryImageServices::notifyObserversWithOriginalImage(const QImage& original, const QImage& processed,
                                                               const QString& path, qint64 imageType)
 {
-    const QVImageProcessingResult result{path, original, processed};
-    m_managers.center->post(kDidProcessImageNotification, QVariant(imageKeyAtPath(path, imageType)),
-                            {{kResultKey, QVariant::fromValue(result)}});
+    postResult(m_managers.center, original, processed, path, imageType);
 }
 
 void QVLibraryImageServices::cancelLoadingImageAtPath(const QString& path, qint64 imageType, const QString& uuid)

@@ -41,6 +41,10 @@ class QVTaskBatchPreset;
 // as object and {"result": QVImageProcessingResult}.
 //
 // Full-size requests (type 2) never read or fill the cache.
+//
+// Lifetime: requests wait on the app queue holding the services, so they are
+// destroyed only once that queue has drained (the facade keeps them for the
+// process); completions of running work hold only the cache and the centre.
 class QVLibraryImageServices : public QVAppImageServices {
 public:
     static inline const QString kDidProcessImageNotification = QStringLiteral("QVAppDidProcessImage");
@@ -166,7 +170,6 @@ public:
 private:
     void checkCache(const std::shared_ptr<QVImageTaskParams>& params, const ProcessingCompletion& completion);
     ProcessingCompletion notifyingCompletion(qint64 imageType, const ProcessingCompletion& completion);
-    void storeResults(const QString& path, qint64 imageType, const QImage& original, const QImage& processed);
     bool isRAW(const QString& path) const;
     void queueBlend(std::function<void()> blend);
 
