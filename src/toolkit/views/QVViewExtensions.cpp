@@ -1,11 +1,13 @@
 #include "toolkit/views/QVViewExtensions.h"
 
-void QVRemoveAllSubviews(QVLayerView* view)
+QList<QVLayerView*> QVRemoveAllSubviews(QVLayerView* view)
 {
     if (!view)
-        return;
-    for (QVLayerView* child : view->subviews())
+        return {};
+    const QList<QVLayerView*> removed = view->subviews();
+    for (QVLayerView* child : removed)
         child->removeFromSuperview();
+    return removed;
 }
 
 QList<QVLayerView*> QVRemoveFromSuperviews(const QList<QVLayerView*>& views)

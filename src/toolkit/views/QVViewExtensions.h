@@ -6,7 +6,9 @@
 
 // Group helpers for any view.
 
-void QVRemoveAllSubviews(QVLayerView* view);
+// Removes every subview; answers them, in order. They are not deleted: they
+// belong to the caller afterwards, who deletes those nobody else holds.
+QList<QVLayerView*> QVRemoveAllSubviews(QVLayerView* view);
 // Removes each view that has a superview; answers those removed, in order.
 // The removed views belong to the caller afterwards.
 QList<QVLayerView*> QVRemoveFromSuperviews(const QList<QVLayerView*>& views);

@@ -275,6 +275,12 @@ TEST(QVViewExtensions, SetViewsEnabledAndRemovalAnswerWhatChanged)
     EXPECT_EQ(changed, QList<QVView*>{a});
     EXPECT_EQ(QVRemoveFromSuperviews({b, a, plain}), QList<QVLayerView*>{a});
     EXPECT_TRUE(root.subviews().isEmpty());
+    // Removed, not deleted: the caller gets them back to own.
+    root.addSubview(b);
+    root.addSubview(plain);
+    EXPECT_EQ(QVRemoveAllSubviews(&root), (QList<QVLayerView*>{b, plain}));
+    EXPECT_TRUE(root.subviews().isEmpty());
+    EXPECT_EQ(b->superview(), nullptr);
     delete a;
     delete b;
     delete plain;
