@@ -4,6 +4,7 @@
 #include "ui/layout/QVLayoutConstraint.h"
 #include "ui/view/QVLayerView.h"
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -110,7 +111,7 @@ void QVLayoutEngine::rebuild(QVLayerView* root)
         }
         const QSizeF intrinsic = v->intrinsicContentSize();
         auto addIntrinsic = [&](const QVLayoutVariable& var, double size, Qt::Orientation o) {
-            if (size < 0)
+            if (!(size >= 0) || !std::isfinite(size)) // negative: none; NaN or infinite: unusable
                 return;
             m_solver.addConstraint({QVLayoutExpression(var), QVLayoutRelation::GreaterThanOrEqual,
                                     QVLayoutExpression(size), v->contentCompressionResistancePriority(o)});

@@ -228,6 +228,11 @@ QVariant QVLayerView::itemChange(GraphicsItemChange change, const QVariant& valu
 
 void QVLayerView::setFrame(const QRectF& frame)
 {
+    if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
+        || !std::isfinite(frame.height())) {
+        QVLogWarning("view: ignoring a frame that is not finite (%s)", qPrintable(description()));
+        return;
+    }
     if (!QVSpringEngine::isApplyingValue())
         m_assignedFrame = frame;
     if (frame == m_frame)

@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +144,28 @@ TEST(QVViewLayout, ConstraintOnADeletedViewIsDroppedNotTurnedIntoAConstant)
                                                                 A::NotAnAttribute, 1, 0));
     t.root.layoutSubtreeIfNeeded();
     EXPECT_EQ(t.a->frame(), QRectF(200, 0, 100, 10));
+}
+
+TEST(QVViewLayout, NonFiniteSizesAreIgnored)
+{
+    struct Broken : QVLayerView {
+        QSizeF intrinsicContentSize() const override { return QSizeF(std::nan(""), 20); }
+    };
+    QVLayerView root;
+    root.setFrame(QRectF(0, 0, 200, 100));
+    auto* label = new Broken;
+    root.addSubview(label);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root.addConstraints(QVLayoutConstraint::constraintsWithVisualFormat("H:|-10-[l]", {}, {{"l", label}}));
+    root.addConstraints(QVLayoutConstraint::constraintsWithVisualFormat("V:|[l]", {}, {{"l", label}}));
+    root.layoutSubtreeIfNeeded();
+    EXPECT_EQ(label->frame(), QRectF(10, 0, 0, 20));
+
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QRectF& bad : {QRectF(std::nan(""), 0, 10, 10), QRectF(0, 0, inf, 10), QRectF(0, -inf, 1, 1)}) {
+        root.setFrame(bad);
+        EXPECT_EQ(root.frame(), QRectF(0, 0, 200, 100));
+    }
 }
 
 TEST(QVViewLayout, ConstraintChangesLayOutOnTheNextEventLoopPass)
