@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QVAppManagers.h"
+#include "library/services/QVLibraryImageServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -107,6 +108,64 @@ public:
     static void clean(bool longTerm);
     // Bounded: never blocks longer than `bound`.
     static bool cancelImageOperationsAndWaitUntilDone(std::chrono::milliseconds bound = kTerminationWaitBound);
+
+    // The image services of the shared facade (threads, completions and the
+    // processed-image notice as QVLibraryImageServices states). Without the
+    // library's services (a stand-in factory) images read null and nothing runs.
+    using LoadingCompletion = QVLibraryImageServices::LoadingCompletion;
+    using ProcessingCompletion = QVLibraryImageServices::ProcessingCompletion;
+    using ImageCompletion = QVLibraryImageServices::ImageCompletion;
+    using ProcessedCompletion = QVLibraryImageServices::ProcessedCompletion;
+    static QVLibraryImageServices* libraryImageServices();
+    static QImage originalImageAtPath(const QString& path, qint64 imageType);
+    static QImage lensedPreviewAtPath(const QString& path);
+    static QImage processedImageAtPath(const QString& path, qint64 imageType);
+    static QImage blurredImageAtPath(const QString& path);
+    static void loadImageAtPath(const QString& path, qint64 imageType, const LoadingCompletion& completion);
+    static void loadBlurredImageAtPath(const QString& path, const LoadingCompletion& completion);
+    static void loadAndProcessImageAtPath(const QString& path, qint64 imageType, qint64 priority, const QString& uuid,
+                                          const LoadingCompletion& loadingCompletion,
+                                          const ProcessingCompletion& processingCompletion);
+    static void processImageAtPath(const QString& path, qint64 imageType, qint64 priority,
+                                   const ProcessingCompletion& completion);
+    static void processImageAtPath(const QString& path, qint64 imageType, qint64 priority,
+                                   std::shared_ptr<const QVTaskBatchPreset> batchPreset,
+                                   const ProcessingCompletion& completion);
+    static void processImageWithTaskParams(const std::shared_ptr<QVImageTaskParams>& params,
+                                           const ProcessingCompletion& completion);
+    static void processImageAtPath(const QString& path, qint64 imageType);
+    static void processImageAtPath(const QString& path, qint64 imageType, qint64 priority);
+    static void processImageAtPath(const QString& path, qint64 imageType, const ProcessingCompletion& completion);
+    static void processImagesAtPaths(const QVariantList& paths, qint64 imageType);
+    static void checkCacheAndProcessImageWithTaskParams(const std::shared_ptr<QVImageTaskParams>& params,
+                                                        const ProcessingCompletion& completion);
+    static void processImageWithLensCorrectionAndTaskParams(const std::shared_ptr<QVImageTaskParams>& params,
+                                                            bool treatLensedImageAsOriginal,
+                                                            const ImageCompletion& originalCompletion,
+                                                            const ImageCompletion& lensedCompletion,
+                                                            const ProcessedCompletion& processedCompletion);
+    static QVPresetList effectsPresetsForImagePath(const QString& path, bool includingFaceRecognition);
+    static void notifyObserversWithOriginalImage(const QImage& original, const QImage& processed, const QString& path,
+                                                 qint64 imageType);
+    static void cancelLoadingImageAtPath(const QString& path, qint64 imageType, const QString& uuid);
+    static void cancelLoadingImageAtPath(const QString& path, qint64 imageType);
+    static void cancelProcessingImageAtPath(const QString& path, qint64 imageType, const QString& uuid);
+    static void cancelProcessingImageAtPath(const QString& path, qint64 imageType);
+    static double boostAmountForImagePath(const QString& path);
+    static void applyBoostAmountIfNeededWithOriginalImage(const QImage& original, const QImage& processed,
+                                                          const QString& path, const ImageCompletion& completion,
+                                                          const QVBoostCaller& caller = QVBoostCaller::screen());
+    static void applyBoostAmount(double amount, const QString& path, const QImage& original, const QImage& processed,
+                                 unsigned colorDepth, const ImageCompletion& completion,
+                                 const QVBoostCaller& caller = QVBoostCaller::screen());
+    static void cancel();
+    static void cancelProcessingAt(const QString& path);
+    static void cancelProcessingAndClean(bool longTermClean);
+    static void cancelProcessing();
+    static void cancelExportProcessing();
+    static void clean(bool longTermClean, bool removeSourceImagePaths);
+    static void cleanAt(const QString& path, const QList<int>& imageTypes);
+    static void cleanProcessedImageAt(const QString& path, const QList<int>& imageTypes);
 
     // This instance's forms of the operations above.
     void applyToAllSettingsAtImagePath(const QString& path);

@@ -117,16 +117,17 @@ public:
     std::atomic<bool> launched{false};
 };
 
-// One facade for the whole program, started as the application starts it and
-// never destroyed, as in a run: the queues and caches it uses are the process's.
+// The shared facade, started as the application starts it and never
+// destroyed, as in a run: the queues and caches it uses are the process's.
 class RuntimeComponentsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         auto made = std::make_unique<QVRuntimeComponentFactory>();
         runtime = made.get();
-        app = new QVApp(std::move(made));
-        app->runStart();
+        QVApp::setSharedFactory(std::move(made));
+        QVApp::start();
+        app = &QVApp::shared();
         bridge = &QVApp::eventTracker();
     }
 
@@ -173,12 +174,12 @@ protected:
         std::atomic<bool> done{false};
         Processed result;
         std::mutex mutex;
-        services().processImageAtPath(path, type, QVProcessingPriorityDefault,
-                                      [&](const QString&, const QImage& original, const QImage& processed) {
-                                          std::lock_guard lock(mutex);
-                                          result = {original, processed};
-                                          done = true;
-                                      });
+        QVApp::processImageAtPath(path, type, QVProcessingPriorityDefault,
+                                  [&](const QString&, const QImage& original, const QImage& processed) {
+                                      std::lock_guard lock(mutex);
+                                      result = {original, processed};
+                                      done = true;
+                                  });
         EXPECT_TRUE(runMainUntil([&] { return done.load(); }));
         std::lock_guard lock(mutex);
         return result;
@@ -234,7 +235,9 @@ TEST_F(RuntimeComponentsTest, AValidPhotoIsValidatedProcessedCachedAndAnnounced)
     EXPECT_NE(result.processed.convertToFormat(QImage::Format_RGB32),
               result.original.convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(runMainUntil([&] { return notices.load() == 1; }));
-    EXPECT_TRUE(runMainUntil([&] { return !services().processedImageAtPath(path, QVImageTypeThumbnail).isNull(); }));
+    // The facade's class operations reach the same services.
+    EXPECT_TRUE(runMainUntil([&] { return !QVApp::processedImageAtPath(path, QVImageTypeThumbnail).isNull(); }));
+    EXPECT_FALSE(QVApp::originalImageAtPath(path, QVImageTypeThumbnail).isNull());
     EXPECT_TRUE(presenter->recorded().isEmpty());
 }
 
@@ -293,7 +296,7 @@ TEST_F(RuntimeComponentsTest, CleanAtStartOverEmptiesSourceListCachesAndProcesso
     ASSERT_FALSE(process(path, QVImageTypePreview).processed.isNull());
     ASSERT_TRUE(runMainUntil([&] { return !services().processedImageAtPath(path, QVImageTypePreview).isNull(); }));
 
-    app->cleanAll(false);
+    QVApp::clean(false);
     EXPECT_TRUE(runtime->sourceManager()->imagesPaths().isEmpty());
     EXPECT_TRUE(services().processedImageAtPath(path, QVImageTypePreview).isNull());
     EXPECT_EQ(app->settingsObject().imageProcessorForPath(path), nullptr);
