@@ -240,11 +240,13 @@ void QVLayerView::setFrame(const QRectF& frame)
     const bool resized = frame.size() != m_frame.size();
     m_frame = frame;
     applyGeometry();
+    // A frame the layout does not own is fed to the solver on every pass, so a
+    // change needs a pass, not a rebuild (springs change it every frame).
     if (resized) {
         applyTransform();
-        if (m_translatesMask)
-            engine().invalidate();
         setNeedsLayout(true);
+    } else if (m_translatesMask && superview()) {
+        scheduleLayoutPass();
     }
 }
 

@@ -168,6 +168,27 @@ TEST(QVViewLayout, NonFiniteSizesAreIgnored)
     }
 }
 
+TEST(QVViewLayout, ViewsPlacedByHandCarryTheirConstraintNeighbours)
+{
+    QVLayerView root;
+    root.setFrame(QRectF(0, 0, 300, 100));
+    auto* anchor = new QVLayerView(&root);
+    anchor->setFrame(QRectF(10, 10, 50, 20));
+    auto* follower = new QVLayerView(&root);
+    follower->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root.addConstraint(QVLayoutConstraint::constraintWithItem(follower, A::Left, R::Equal, anchor, A::Right, 1, 5));
+    root.addConstraint(QVLayoutConstraint::constraintWithItem(follower, A::Top, R::Equal, anchor, A::Top, 1, 0));
+    QVSetFixedSize(follower, QSizeF(30, 20));
+    root.layoutSubtreeIfNeeded();
+    ASSERT_EQ(follower->frame(), QRectF(65, 10, 30, 20));
+    anchor->setFrameOrigin(QPointF(100, 40)); // moved only
+    QCoreApplication::processEvents();
+    EXPECT_EQ(follower->frame(), QRectF(155, 40, 30, 20));
+    anchor->setFrameSize(QSizeF(80, 20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(follower->frame(), QRectF(185, 40, 30, 20));
+}
+
 TEST(QVViewLayout, ConstraintChangesLayOutOnTheNextEventLoopPass)
 {
     struct Counting : QVLayerView {
