@@ -4,6 +4,7 @@
 #include "vexa/engine/QVParallel.h"
 #include "foundation/QVLog.h"
 #include "vexa/QVAdjustmentLayer.h"
+#include "vexa/ops/style/QVResourceOp.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -30,7 +31,7 @@ bool snapshot(const QVLayerRef& layer, QVRenderLayer& out, int depth)
     }
     if (auto* adjustment = dynamic_cast<QVAdjustmentLayer*>(layer.get())) {
         for (const auto& effect : adjustment->ownEffects())
-            out.effects.push_back({&effect->op(), effect->values(), nullptr});
+            out.effects.push_back({&effect->op(), effect->values(), nullptr, qvresource::optionalDataOf(*effect)});
     }
     return !out.children.empty() || !out.effects.empty();
 }
@@ -45,6 +46,7 @@ void fingerprintLayer(QDataStream& stream, const QVRenderLayer& layer)
         stream << QByteArray(effect.op->identifier());
         for (double value : effect.values)
             stream << value;
+        stream << effect.optionalData;
     }
 }
 
@@ -83,7 +85,7 @@ void prepareLayers(std::vector<QVRenderLayer>& layers, QVFloatImage& image)
         const QVFloatImage input = needsCopy(layer) ? image : QVFloatImage();
         prepareLayers(layer.children, image);
         for (auto& effect : layer.effects) {
-            effect.state = effect.op->prepare(image, effect.values);
+            effect.state = qvresource::prepare(*effect.op, image, effect.values, effect.optionalData);
             qvparallel::forChunks(image.height, 8, threads, [&](int begin, int end) {
                 for (int y = begin; y < end; ++y) {
                     QVPixelRow row{image.row(y), image.width, (y + 0.5f) / image.height, 0.5f / image.width,

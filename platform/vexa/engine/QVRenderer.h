@@ -24,6 +24,7 @@ struct QVRenderLayer {
         const QVEffectOp* op = nullptr;
         std::vector<double> values;
         std::shared_ptr<const QVOpState> state; // derived for this render
+        QVariant optionalData;                  // a resource path or structured data (style effects)
     };
     std::vector<QVRenderLayer> children; // rendered before the layer's own effects
     std::vector<Effect> effects;

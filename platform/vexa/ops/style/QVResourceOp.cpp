@@ -1,9 +1,28 @@
 #include "vexa/ops/style/QVResourceOp.h"
 
+#include "vexa/QVAdjustmentLayer.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 namespace qvresource {
+
+QVariant optionalDataOf(const QVImageEffect& effect)
+{
+    for (const auto& parameter : effect.parameters()) {
+        if (parameter->optionalData().isValid())
+            return parameter->optionalData();
+    }
+    return {};
+}
+
+std::shared_ptr<const QVOpState> prepare(const QVEffectOp& op, const QVFloatImage& input, const std::vector<double>& values,
+                                         const QVariant& optionalData)
+{
+    if (const auto* resource = dynamic_cast<const QVResourceOp*>(&op))
+        return resource->prepare(input, values, optionalData);
+    return op.prepare(input, values);
+}
 
 QString pathOf(const QVariant& optionalData)
 {

@@ -22,7 +22,17 @@ public:
                                                      const QVariant& optionalData) const = 0;
 };
 
+class QVImageEffect;
+
 namespace qvresource {
+
+// The optional data an effect's parameters carry (the first one that has
+// any), for the render snapshot.
+QVariant optionalDataOf(const QVImageEffect& effect);
+
+// Prepares an operation: with its optional data when it reads resources.
+std::shared_ptr<const QVOpState> prepare(const QVEffectOp& op, const QVFloatImage& input, const std::vector<double>& values,
+                                         const QVariant& optionalData);
 
 // The file path optional data names, or an empty string.
 QString pathOf(const QVariant& optionalData);

@@ -70,6 +70,10 @@ public:
         if (s.amount <= 0.0f)
             return;
         const float y = row.v * s.cellsAcross * s.aspect;
+        // A render smaller than the grain averages several cells into a pixel:
+        // the grain then shows as much as it would when the full size is scaled down.
+        const float cellsPerPixel = row.du * s.cellsAcross;
+        const float amount = cellsPerPixel > 1.0f ? s.amount / std::sqrt(cellsPerPixel) : s.amount;
         float* p = row.rgb;
         for (int i = 0; i < row.count; ++i, p += 3) {
             const float x = (row.u0 + i * row.du) * s.cellsAcross;
@@ -77,7 +81,7 @@ public:
             float e[3];
             qvstyle::toEncoded(p, e);
             const float l = 0.2126f * e[0] + 0.7152f * e[1] + 0.0722f * e[2];
-            const float d = s.amount * n * (0.35f + 2.6f * l * (1.0f - l));
+            const float d = amount * n * (0.35f + 2.6f * l * (1.0f - l));
             for (int k = 0; k < 3; ++k)
                 e[k] += d;
             qvstyle::toLinear(e, p);
