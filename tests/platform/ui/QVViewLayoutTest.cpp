@@ -179,7 +179,7 @@ TEST(QVViewLayout, ViewsPlacedByHandCarryTheirConstraintNeighbours)
     root.addConstraint(QVLayoutConstraint::constraintWithItem(follower, A::Left, R::Equal, anchor, A::Right, 1, 5));
     root.addConstraint(QVLayoutConstraint::constraintWithItem(follower, A::Top, R::Equal, anchor, A::Top, 1, 0));
     QVSetFixedSize(follower, QSizeF(30, 20));
-    root.layoutSubtreeIfNeeded();
+    QCoreApplication::processEvents(); // no pass left pending
     ASSERT_EQ(follower->frame(), QRectF(65, 10, 30, 20));
     anchor->setFrameOrigin(QPointF(100, 40)); // moved only
     QCoreApplication::processEvents();
