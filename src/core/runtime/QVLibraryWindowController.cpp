@@ -5,16 +5,56 @@
 #include "core/interfaces/QVEventTracking.h"
 #include "foundation/QVDispatchOnMainThread.h"
 #include "foundation/QVLog.h"
+#include "library/intake/PasteboardAdditions.h"
+#include "library/intake/QVDroppedImageWriter.h"
 #include "library/services/QVLibraryImageServices.h"
 #include "library/source/QVSourceManager.h"
 #include "library/tasks/QVImageTypes.h"
 #include "library/validation/QVImageValidation.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPointer>
+#include <QWidget>
 
 QVLibraryWindowController::QVLibraryWindowController(QVMenu* mainMenu, QVLibraryIntake intake, QObject* parent)
-    : QVPlaceholderWindowController(mainMenu, parent), m_intake(intake)
+    : QVPlaceholderWindowController(mainMenu, parent)
+    , m_intake(intake)
+    , m_droppedImages(std::make_unique<QVDroppedImageWriter>())
 {
+}
+
+// The dropped images' folder goes with the window, which lives as long as its photos.
+QVLibraryWindowController::~QVLibraryWindowController() = default;
+
+QStringList QVLibraryWindowController::droppedPaths(const QMimeData& data)
+{
+    if (data.hasUrls())
+        return validURLs(data);
+    if (const std::optional<QString> written = m_droppedImages->writeImageFromMimeData(data))
+        return {*written};
+    return {};
+}
+
+bool QVLibraryWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && event->type() == QEvent::DragEnter) {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        const QMimeData* data = drag->mimeData();
+        if (data->hasUrls() || data->formats().filter(QStringLiteral("image/")).size() > 0)
+            drag->acceptProposedAction();
+        return true;
+    }
+    if (watched == window() && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = droppedPaths(*drop->mimeData());
+        if (!paths.isEmpty())
+            simulateDrop(paths);
+        drop->acceptProposedAction();
+        return true;
+    }
+    return QVPlaceholderWindowController::eventFilter(watched, event);
 }
 
 void QVLibraryWindowController::showWindow()

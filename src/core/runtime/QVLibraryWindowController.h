@@ -2,7 +2,11 @@
 
 #include "core/placeholder/QVPlaceholderWindowController.h"
 
+#include <memory>
+
+class QMimeData;
 class QVAppSettings;
+class QVDroppedImageWriter;
 class QVImageValidation;
 class QVLibraryImageServices;
 class QVSourceManager;
@@ -26,12 +30,18 @@ class QVLibraryWindowController : public QVPlaceholderWindowController {
     Q_OBJECT
 public:
     QVLibraryWindowController(QVMenu* mainMenu, QVLibraryIntake intake, QObject* parent = nullptr);
+    ~QVLibraryWindowController() override;
 
     // The window stands in for the open screen too: its appearance completes the launch.
     void showWindow() override;
 
     // Photos whose processed thumbnail has arrived, in arrival order.
     QStringList processedPhotos() const { return m_processed; }
+
+    // Drops take the intake's road: the declared photo types among the files
+    // (folders one level deep), or image bytes written to a private folder.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QStringList droppedPaths(const QMimeData& data);
 
 signals:
     void photosValidated(const QStringList& validPaths);
@@ -46,5 +56,6 @@ private:
     void process(const QString& path);
 
     QVLibraryIntake m_intake;
+    std::unique_ptr<QVDroppedImageWriter> m_droppedImages;
     QStringList m_processed;
 };

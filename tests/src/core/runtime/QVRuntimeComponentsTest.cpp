@@ -25,7 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -348,6 +354,51 @@ TEST_F(RuntimeComponentsTest, WindowKeepsValidPhotosShowsTheirThumbnailsAndStart
     window.addImagesAtPaths({valid});
     ASSERT_TRUE(runMainUntil([&] { return window.processedPhotos() == QStringList{valid}; }));
     EXPECT_EQ(runtime->sourceManager()->imagesPaths(), QStringList{valid});
+}
+
+TEST_F(RuntimeComponentsTest, DropsTakeTheIntakeRoadForFoldersAndImageBytes)
+{
+    QVLibraryWindowController window(
+        nullptr, {*runtime->sourceManager(), *runtime->imageValidation(), services(), app->settingsObject()});
+    const auto drop = [&window](QMimeData* data) {
+        // Straight to the window's filter: outside a drag session Qt does not route drops.
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        event.ignore();
+        EXPECT_TRUE(window.eventFilter(window.window(), &event));
+        EXPECT_TRUE(event.isAccepted());
+    };
+
+    // A folder: its photos join, other files are left out without a word.
+    const QString photo = writePhoto("in-folder.jpg", 900, 600);
+    const QString folder = QFileInfo(photo).absolutePath();
+    QFile(QDir(folder).filePath("notes.txt")).open(QIODevice::WriteOnly);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(folder)});
+    drop(&files);
+    EXPECT_EQ(window.photos(), QStringList{photo});
+
+    // A browser's image: its bytes become a file of the window's private folder.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(QImage(photo)).save(&buffer, "PNG");
+    }
+    QMimeData bytes;
+    bytes.setData("image/png", png);
+    drop(&bytes);
+    ASSERT_EQ(window.photos().size(), 2);
+    const QString written = window.photos().last();
+    EXPECT_TRUE(written.endsWith(".png")) << written.toStdString();
+    EXPECT_EQ(QFile::permissions(QFileInfo(written).absolutePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions()) << "a private folder";
+    ASSERT_TRUE(runMainUntil([&] { return window.processedPhotos().size() == 2; }));
+    EXPECT_EQ(runtime->sourceManager()->imagesPaths(), (QStringList{photo, written}));
+
+    QMimeData nothing;
+    nothing.setText("just text");
+    drop(&nothing);
+    EXPECT_EQ(window.photos().size(), 2);
 }
 
 TEST(RuntimeTelemetryHostTest, AnswersFromTheFacadeSettingsImageSettingsAndFiles)
