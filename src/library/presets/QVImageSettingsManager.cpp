@@ -30,7 +30,11 @@ double QVImageSettingsManager::amountAtImagePath(const QString& path)
 
 void QVImageSettingsManager::updateAmount(double amount, const QString& path)
 {
-    settingForPath(path)->setAmount(amount);
+    // Only a real change is news: every screen that hears it re-blends.
+    const auto setting = settingForPath(path);
+    if (setting->amount() == amount)
+        return;
+    setting->setAmount(amount);
     m_center.post(kBoostValueDidChangeNotification, QVariant(amount));
 }
 

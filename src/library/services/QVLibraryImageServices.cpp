@@ -377,9 +377,7 @@ double QVLibraryImageServices::boostAmountForImagePath(const QString& path) cons
 
 void QVLibraryImageServices::updateBoostAmount(double amount, const QString& path)
 {
-    // The settings manager announces every write; only a real change is news.
-    if (m_managers.imageSettings->amountAtImagePath(path) != amount)
-        m_managers.imageSettings->updateAmount(amount, path);
+    m_managers.imageSettings->updateAmount(amount, path);
 }
 
 void QVLibraryImageServices::applyBoostAmountIfNeededWithOriginalImage(const QImage& original, const QImage& processed,

@@ -160,13 +160,13 @@ TEST(ImageSettingsManager, BoostAmountsKeyedByTheLowerCasedPath)
     manager.updateAmount(0.25, "/photos/img_1.jpg");
     EXPECT_EQ(manager.amountAtImagePath("/Photos/IMG_1.JPG"), 0.25);
     manager.updateAmount(0.25, "/PHOTOS/img_1.jpg");
-    EXPECT_EQ(posted, QList<double>({0.25, 0.25})) << "posted also when unchanged";
+    EXPECT_EQ(posted, QList<double>({0.25})) << "an unchanged amount is not announced again";
 
     manager.applaySettingsAtImagePath("/new/source.jpg", {});
-    EXPECT_EQ(posted.size(), 2);
+    EXPECT_EQ(posted.size(), 1);
     EXPECT_NE(manager.objectForKeyedSubscript(QVImageSettingsManager::settingKeyForImagePath("/new/source.jpg")), nullptr);
-    manager.applaySettingsAtImagePath("/photos/img_1.jpg", {"/a.jpg", "/b.jpg"});
-    EXPECT_EQ(posted, QList<double>({0.25, 0.25, 0.25, 0.25}));
+    manager.applaySettingsAtImagePath("/photos/img_1.jpg", {"/a.jpg", "/b.jpg", "/PHOTOS/IMG_1.jpg"});
+    EXPECT_EQ(posted, QList<double>({0.25, 0.25, 0.25})) << "one notice per photo whose amount changed";
     EXPECT_EQ(manager.amountAtImagePath("/B.JPG"), 0.25);
 
     manager.setImageLoadsCount(3);
