@@ -5,6 +5,8 @@
 #include "foundation/QVLog.h"
 #include "vexa/ops/QVEffectOp.h"
 #include "vexa/ops/QVOpRegistry.h"
+#include "vexa/ops/QVSpatialEffectOp.h"
+#include "vexa/ops/style/QVStyleOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,15 +24,24 @@ using vips::VImage;
 namespace qvstream {
 namespace {
 
-// Operations whose kernel reads only the pixel it writes (and the derived
-// maps at that pixel's place), so any piece of any row can be computed alone.
-// A new operation streams only once it is added here.
+// Operations whose kernel reads only the pixel it writes (and derived maps,
+// tables or textures at that pixel's place), so any band of rows can be
+// computed alone. A new operation streams only once it is listed here.
 bool isRowLocal(const QVEffectOp& op)
 {
-    static const std::array<const QVEffectOp*, 5> rowLocal{
-        &VEXAWhiteBalanceEffectOp(), &VEXAExposureEffectOp(), &VEXAToneEffectOp(),
-        &VEXALocalContrastEffectOp(), &VEXAVibranceEffectOp(),
-    };
+    // A spatial operation does nothing per row: its work is the whole-image
+    // pass, which callers run before the stream (WholeImagePass).
+    if (dynamic_cast<const QVSpatialEffectOp*>(&op))
+        return true;
+    static const std::vector<const QVEffectOp*> rowLocal = [] {
+        std::vector<const QVEffectOp*> ops{
+            &VEXAWhiteBalanceEffectOp(), &VEXAExposureEffectOp(), &VEXAToneEffectOp(),
+            &VEXALocalContrastEffectOp(), &VEXAVibranceEffectOp(),
+        };
+        const std::vector<const QVEffectOp*> style = QVStyleEffectOps();
+        ops.insert(ops.end(), style.begin(), style.end());
+        return ops;
+    }();
     return std::find(rowLocal.begin(), rowLocal.end(), &op) != rowLocal.end();
 }
 
@@ -361,6 +371,8 @@ bool renderToFile(const std::shared_ptr<const QVSourceImage>& loaded, const QStr
         if (!full)
             return fail(error, qvdecode::DecodeFailed, QStringLiteral("Correcting %1 failed").arg(sourcePath));
     }
+    QVLogDebug("Rendering %s %s%s", qUtf8Printable(QFileInfo(target.path).fileName()),
+               stream ? "streamed by rows" : "by the reference render", wholeImage ? " after a whole-image pass" : "");
     const bool alpha = formatHasAlpha(target.format) && full->bands() == 4;
     QImage rendered; // the reference render's pixels, which the wrapped image reads
     VImage image;

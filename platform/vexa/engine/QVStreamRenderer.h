@@ -20,10 +20,12 @@
 // reference; this path gives its pixels.
 namespace qvstream {
 
-// True when every operation of the plan is one this path can run on pieces
-// of rows. Operations that move pixels (lens remaps, eye magnification) or
-// read neighbours are not, and neither is any operation not listed here yet:
-// such plans take the reference path.
+// True when every operation of the plan is one this path can run on bands
+// of rows: the enhancement and style operations. Spatial operations (lens
+// remaps, the face effect) count too, as their per-row part does nothing:
+// their work is a WholeImagePass the caller runs first. An operation not
+// listed (one that reads neighbours within its row, say) makes the plan
+// take the reference render.
 bool streamsByRow(const QVRenderPlan& plan);
 
 // The canvas rectangle of the source at outSize, as a lazy image: crop and

@@ -55,11 +55,13 @@ bool writeAlphaPng(const QString& path, const LinearImage& scene)
 
 // The shipped one-click enhancement (every per-row operation, derived maps
 // included), prepared from the full-size pixels as the reference render is.
-std::shared_ptr<const QVRenderPlan> enhancementPlan(const QVSourceImage& full)
+std::shared_ptr<const QVRenderPlan> enhancementPlan(const QVSourceImage& full,
+                                                    const QList<std::shared_ptr<QVPreset>>& more = {})
 {
     auto processor = std::dynamic_pointer_cast<QVImageProcessor>(
         QVCoreInjectorService::makeInstanceByProtocol<QVVantorelImageProcessorProtocol>());
-    installPresets(*processor, {shippedPreset(QStringLiteral("AutoColorTemperature")), shippedPreset(QStringLiteral("Settings2"))});
+    installPresets(*processor, QList<std::shared_ptr<QVPreset>>{shippedPreset(QStringLiteral("AutoColorTemperature")),
+                                                               shippedPreset(QStringLiteral("Settings2"))} + more);
     auto plan = std::make_shared<QVRenderPlan>(QVRenderPlan::fromLayers(processor->renderOrder()));
     plan->prepare(qvrender::statisticsImage(full, 512));
     return plan;
@@ -236,6 +238,38 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"crop_and_odd_fit", "rotated6.jpg", 8, 6, 0, false, "public.png", 1, 8,
                    QRectF(0.25, 0.1, 0.5, 0.6), QSize(97, 61)}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// Style operations that depend on where a pixel lies (vignette, grain), and
+// the lens correction, whose whole-image pass runs before the stream, keep
+// the plan streaming, with the reference pixels.
+TEST(StreamRenderer, StyleAndLensPlansStream)
+{
+    const StreamCase c{"style", "plain.jpg", 8, 1, 0, false, "public.png", 1, 8, {}, {}};
+    const QString path = fixture(c);
+    const auto [full, small] = loadBoth(path);
+    ASSERT_TRUE(full && small);
+    const auto style = makePreset(QStringLiteral("C0000000-0000-4000-8000-000000000003"), QStringLiteral("Styles"),
+                                  QStringLiteral("VEXAStyleLayer"),
+                                  {effectDict(QStringLiteral("VEXAVignetteEffect"), {{QStringLiteral("Amount"), -60.0}}),
+                                   effectDict(QStringLiteral("VEXAGrainEffect"),
+                                              {{QStringLiteral("Amount"), 40.0}, {QStringLiteral("Size"), 30.0}})});
+    const auto plan = enhancementPlan(*full, {style, shippedPreset(QStringLiteral("LensCorrection"))});
+    ASSERT_TRUE(qvstream::streamsByRow(*plan));
+
+    const QSizeF canvas(full->canvasSize);
+    const QRectF rect(0.3 * canvas.width(), 0.2 * canvas.height(), 0.6 * canvas.width(), 0.7 * canvas.height());
+    const QSize size(83, 71);
+    const FilePixels expected = savedPixels(qvrender::render(*full, rect, size, *plan, {1, 8}, {}),
+                                            QStringLiteral("style-reference.png"), qvstream::FileFormat::Png, 1, false);
+    const FilePixels plain = savedPixels(qvrender::render(*full, rect, size, *enhancementPlan(*full), {1, 8}, {}),
+                                         QStringLiteral("style-plain.png"), qvstream::FileFormat::Png, 1, false);
+    ASSERT_FALSE(expected.pixels == plain.pixels); // the style does show
+    QVError error;
+    const QString out = inDir(QStringLiteral("style.png"));
+    ASSERT_TRUE(qvstream::renderToFile(small, path, rect, size, plan, {1, 8}, {out, qvstream::FileFormat::Png, 0.9}, {}, {},
+                                       &error));
+    expectSamePixels(readPixels(out), expected);
+}
 
 // A per-row operation this path has not been told about (here one that reads
 // the whole row backwards) takes the reference render.
