@@ -430,6 +430,34 @@ TEST(StreamRenderer, FailuresLeaveTheDestinationAlone)
     }
 }
 
+// libvips keeps loaded files in its operation cache, and a file read
+// sequentially cannot be read from the top again: a second export of the same
+// photo must still decode it afresh. The photo is tall enough that its rows
+// do not fit in the loader's line cache.
+TEST(StreamRenderer, SamePhotoExportsTwice)
+{
+    const QString path = inDir(QStringLiteral("tall.jpg"));
+    VImage xy = VImage::xyz(600, 3000);
+    VImage rgb = (xy[0] / 600.0 * 200).bandjoin(xy[1] / 3000.0 * 200).bandjoin((xy[0] + xy[1]) / 3600.0 * 200);
+    rgb.cast(VIPS_FORMAT_UCHAR).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+        .jpegsave(path.toUtf8().constData());
+    const auto [full, small] = loadBoth(path);
+    ASSERT_TRUE(full && small);
+    const auto plan = enhancementPlan(*full);
+    const QRectF whole(QPointF(0, 0), QSizeF(full->canvasSize));
+    QVError error;
+    const FilePixels expected = savedPixels(qvrender::render(*full, whole, full->canvasSize, *plan, {1, 8}, {}),
+                                            QStringLiteral("tall-reference.png"), qvstream::FileFormat::Png, 1, false);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString out = inDir(QStringLiteral("tall-%1.png").arg(i));
+        ASSERT_TRUE(qvstream::renderToFile(small, path, whole, full->canvasSize, plan, {1, 8},
+                                           {out, qvstream::FileFormat::Png, 0.9}, {}, {}, &error))
+            << qPrintable(error.localizedDescription());
+        expectSamePixels(readPixels(out), expected);
+    }
+}
+
 // The processor's entry: a small load streams from the file, a full-size
 // load from the loaded pixels; both deliver what processImageWithParams does.
 class ProcessorFileRender : public ::testing::Test {
