@@ -358,6 +358,7 @@ QVariant QVSpringEngine::currentValue(const QVLayerView* view, QVSpringProperty 
 
 namespace {
 int g_applying = 0;
+const QVLayerView* g_applyingTo = nullptr; // the innermost write
 } // namespace
 
 bool QVSpringEngine::isApplyingValue()
@@ -365,14 +366,20 @@ bool QVSpringEngine::isApplyingValue()
     return g_applying > 0;
 }
 
+bool QVSpringEngine::isApplyingValue(const QVLayerView* view)
+{
+    return g_applying > 0 && g_applyingTo == view;
+}
+
 void QVSpringEngine::applyValue(QVLayerView* view, QVSpringProperty property, const QVariant& value)
 {
     if (!view)
         return;
     struct Applying {
-        Applying() { ++g_applying; }
-        ~Applying() { --g_applying; }
-    } applying;
+        const QVLayerView* outer = g_applyingTo;
+        explicit Applying(const QVLayerView* v) { ++g_applying, g_applyingTo = v; }
+        ~Applying() { --g_applying, g_applyingTo = outer; }
+    } applying(view);
     QVRunNoAnimationBlock([&] {
         switch (property) {
         case QVSpringProperty::Position:

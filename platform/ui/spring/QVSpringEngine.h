@@ -84,7 +84,9 @@ public:
     // The property's model value, and the write every step goes through.
     static QVariant currentValue(const QVLayerView* view, QVSpringProperty property);
     static void applyValue(QVLayerView* view, QVSpringProperty property, const QVariant& value);
-    // True while applyValue writes: views that constraints place use it to tell
-    // a spring's step from a frame the layout hands them.
+    // True while applyValue writes (to that view): a view tells a spring's step
+    // from a frame that its owner or the layout hands it, even when the step's
+    // observers lay out other views meanwhile.
     static bool isApplyingValue();
+    static bool isApplyingValue(const QVLayerView* view);
 };

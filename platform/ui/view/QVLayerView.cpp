@@ -233,7 +233,7 @@ void QVLayerView::setFrame(const QRectF& frame)
         QVLogWarning("view: ignoring a frame that is not finite (%s)", qPrintable(description()));
         return;
     }
-    if (!QVSpringEngine::isApplyingValue())
+    if (!QVSpringEngine::isApplyingValue(this))
         m_assignedFrame = frame;
     if (frame == m_frame)
         return;

@@ -228,6 +228,31 @@ TEST_F(SpringTest, ReplacementKeepsVelocityAndEndsTheOldSpringOnceUnfinished)
     EXPECT_EQ(first.calls + second.calls + third.calls, 3) << "every completion exactly once";
 }
 
+// assignedFrame() is what owners and layout gave: a spring's steps move the
+// frame only, while frames handed to other views during a step still count.
+TEST(SpringSteps, LeaveTheAssignedFrameAlone)
+{
+    struct Leader : QVLayerView {
+        QVLayerView* follower = nullptr;
+        void setFrame(const QRectF& frame) override
+        {
+            QVLayerView::setFrame(frame);
+            if (follower)
+                follower->setFrame(QRectF(0, 0, frame.width(), 5));
+        }
+    };
+    Leader leader;
+    QVLayerView follower;
+    leader.setFrame(QRectF(10, 10, 100, 50));
+    leader.follower = &follower;
+    QVSpringEngine::applyValue(&leader, QVSpringProperty::Size, QSizeF(40, 20));
+    EXPECT_EQ(leader.frame(), QRectF(10, 10, 40, 20));
+    EXPECT_EQ(leader.assignedFrame(), QRectF(10, 10, 100, 50));
+    EXPECT_EQ(follower.assignedFrame(), QRectF(0, 0, 40, 5));
+    leader.setFrame(QRectF(0, 0, 60, 60));
+    EXPECT_EQ(leader.assignedFrame(), QRectF(0, 0, 60, 60));
+}
+
 TEST_F(SpringTest, SpringsAreSeparateFromBasicAnimations)
 {
     CompletionLog log;
