@@ -17,7 +17,9 @@ struct LayerKind {
 const std::array<LayerKind, 4>& layerKindTable()
 {
     static const std::array<LayerKind, 4> kinds{{
-        {"VEXAAutoEnhanceLayer", {"VEXAExposureEffect", "VEXAToneEffect", "VEXALocalContrastEffect", "VEXAVibranceEffect"}},
+        // The face effect is last and changes nothing unless a preset gives it values and the photo has faces.
+        {"VEXAAutoEnhanceLayer",
+         {"VEXAExposureEffect", "VEXAToneEffect", "VEXALocalContrastEffect", "VEXAVibranceEffect", "VEXAFaceEffect"}},
         {"VEXAColorTemperatureLayer", {"VEXAWhiteBalanceEffect"}},
         {"LensCorrectionAdjustmentSubLayer", {"VEXALensCorrectionEffect"}},
         // Everything a style may hold; effects a style does not name keep defaults that change nothing.

@@ -174,18 +174,19 @@ TEST(LensCorrection, StraightensLinesTheLensBent)
 // Rendering a crop of the canvas corrects it the same way as the whole frame does.
 TEST(LensCorrection, CropOfTheCanvasMatchesTheWholeFrame)
 {
+    constexpr int kTop = 83;
     const QVFloatImage distorted = distort(lines());
     QVSpatialContext whole;
     whole.lens = std::make_shared<QVLensSpec>(canonSpec());
     QVFloatImage full = distorted;
     lensOp().apply(full, kAll, whole);
     QVSpatialContext part = whole;
-    part.canvasRect = QRectF(0.5, 0.0, 0.5, 0.5);
+    part.canvasRect = QRectF(0.5, kTop / double(kHeight), 0.5, 0.5); // rows off the correction grid
     QVFloatImage quarter;
     quarter.width = kWidth / 2;
     quarter.height = kHeight / 2;
     for (int y = 0; y < quarter.height; ++y)
-        quarter.rgb.insert(quarter.rgb.end(), distorted.row(y) + kWidth / 2 * 3, distorted.row(y) + kWidth * 3);
+        quarter.rgb.insert(quarter.rgb.end(), distorted.row(y + kTop) + kWidth / 2 * 3, distorted.row(y + kTop) + kWidth * 3);
     lensOp().apply(quarter, kAll, part);
     // Away from the crop's own edges (where sampling clamps), the two agree to
     // lensfun's single-precision coordinates: across the lines' sharp edges
@@ -194,7 +195,7 @@ TEST(LensCorrection, CropOfTheCanvasMatchesTheWholeFrame)
     for (int y = 40; y < quarter.height - 40; ++y)
         for (int x = 40; x < quarter.width - 40; ++x)
             for (int k = 0; k < 3; ++k)
-                worst = std::max(worst, std::fabs(double(quarter.row(y)[x * 3 + k]) - full.row(y)[(x + kWidth / 2) * 3 + k]));
+                worst = std::max(worst, std::fabs(double(quarter.row(y)[x * 3 + k]) - full.row(y + kTop)[(x + kWidth / 2) * 3 + k]));
     EXPECT_LT(worst, 0.01);
 }
 

@@ -81,6 +81,56 @@ TEST(ProcessorFaces, EnlargeEyesThroughAPresetTouchesOnlyTheEyes)
     EXPECT_GT(near, 100);
 }
 
+// The shipped faces preset with the eye value the application sets (40)
+// against the same preset as shipped: only the eyes differ.
+TEST(ProcessorFaces, FacesPresetEnlargesEyesAtTheApplicationsValue)
+{
+    const auto shipped = shippedPreset(QStringLiteral("Settings1"));
+    ASSERT_TRUE(shipped);
+    QVariantMap info = shipped->serialize();
+    QVariantList layers = info.value(QStringLiteral("AdjustmentLayers")).toList();
+    bool found = false;
+    for (QVariant& layerItem : layers) {
+        QVariantMap layerDict = layerItem.toMap();
+        QVariantList effects = layerDict.value(QStringLiteral("Effects")).toList();
+        for (QVariant& effectItem : effects) {
+            QVariantMap effectDict = effectItem.toMap();
+            if (effectDict.value(QStringLiteral("Identifier")).toString() != QLatin1String("VEXAFaceEffect"))
+                continue;
+            QVariantMap parameters = effectDict.value(QStringLiteral("Parameters")).toMap();
+            parameters.insert(QStringLiteral("Enlarge Eyes"), QVariantMap{{QStringLiteral("Value"), 40.0}});
+            effectDict.insert(QStringLiteral("Parameters"), parameters);
+            effectItem = effectDict;
+            found = true;
+        }
+        layerDict.insert(QStringLiteral("Effects"), effects);
+        layerItem = layerDict;
+    }
+    ASSERT_TRUE(found);
+    info.insert(QStringLiteral("AdjustmentLayers"), layers);
+    const auto withEyes = QVPreset::initWithDic(info);
+    ASSERT_TRUE(withEyes);
+
+    const QString path = kData + QStringLiteral("astronaut.png");
+    const LinearImage plain = fromQImage(loadAndRender(*processorWith({shipped}), path, QSizeF()));
+    const LinearImage enlarged = fromQImage(loadAndRender(*processorWith({withEyes}), path, QSizeF()));
+    ASSERT_EQ(plain.rgb.size(), enlarged.rgb.size());
+    const QVFaceSet faces = QVFaceDetector::shared().detect(vips::VImage::new_from_file(path.toUtf8().constData()));
+    ASSERT_EQ(faces.faces.size(), 1);
+    const QRectF face = faces.faces.first().bounds;
+    int changed = 0, outsideFace = 0;
+    for (int y = 0; y < plain.height; ++y) {
+        for (int x = 0; x < plain.width; ++x) {
+            if (std::memcmp(plain.at(x, y), enlarged.at(x, y), 3 * sizeof(float)) == 0)
+                continue;
+            ++changed;
+            outsideFace += !face.contains(QPointF((x + 0.5) / plain.width, (y + 0.5) / plain.height));
+        }
+    }
+    EXPECT_GT(changed, 100);
+    EXPECT_EQ(outsideFace, 0);
+}
+
 // A photo without faces and a photo whose lens is unknown render exactly as
 // they do without the face and lens presets.
 TEST(ProcessorFaces, PresetsThatDoNotApplyChangeNothing)

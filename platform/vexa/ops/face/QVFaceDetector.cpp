@@ -142,7 +142,7 @@ QVFaceSet QVFaceDetector::detect(const VImage& image)
             std::vector<cv::Rect> eyes;
             const int minEye = std::max(12, eyeGrey.cols / 9);
             const int maxEye = eyeGrey.cols / 2;
-            m_eyes->detectMultiScale(eyeGrey, eyes, 1.05, 4, 0, cv::Size(minEye, minEye), cv::Size(maxEye, maxEye));
+            m_eyes->detectMultiScale(eyeGrey, eyes, 1.1, 4, 0, cv::Size(minEye, minEye), cv::Size(maxEye, maxEye));
             // The largest candidate on each half of the face; eyes lie in its upper part.
             const cv::Rect* best[2] = {nullptr, nullptr};
             for (const cv::Rect& eye : eyes) {

@@ -32,7 +32,7 @@ public:
     bool isAvailable();
 
     // Longer side of the grey copy faces are searched in.
-    static constexpr int kDetectionSide = 640;
+    static constexpr int kDetectionSide = 512;
 
     // image: any libvips image of the photo at any size (sRGB or grey, 8 or 16 bits).
     QVFaceSet detect(const vips::VImage& image);

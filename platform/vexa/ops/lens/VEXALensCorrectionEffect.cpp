@@ -24,6 +24,8 @@ constexpr std::array<QVParamSpec, 3> kParams{{
     {"Chromatic Aberration", 0.0, 100.0, 100.0, 0.01, 1.0},
 }};
 
+constexpr int kGrid = 8;
+
 float sampleChannel(const std::vector<float>& src, int w, int h, float x, float y, int channel)
 {
     x = std::clamp(x, 0.0f, static_cast<float>(w - 1));
@@ -88,16 +90,29 @@ public:
         if (!(active & (LF_MODIFY_DISTORTION | LF_MODIFY_TCA | LF_MODIFY_SCALE)))
             return;
         const std::vector<float> src = image.rgb;
-        qvparallel::forChunks(image.height, 16, threads, [&](int begin, int end) {
-            std::vector<float> coords(static_cast<size_t>(image.width) * 6);
-            for (int y = begin; y < end; ++y) {
-                if (!modifier.ApplySubpixelGeometryDistortion(offsetX, offsetY + y, image.width, 1, coords.data()))
+        // The correction field is smooth: lensfun computes it on every kGrid-th
+        // row and the rows between interpolate (well under a hundredth of a pixel).
+        qvparallel::forChunks((image.height + kGrid - 1) / kGrid, 4, threads, [&](int begin, int end) {
+            const size_t n = static_cast<size_t>(image.width) * 6;
+            std::vector<float> top(n), bottom(n);
+            for (int band = begin; band < end; ++band) {
+                const int y0 = band * kGrid;
+                const int y1 = std::min(y0 + kGrid, image.height - 1);
+                if (!modifier.ApplySubpixelGeometryDistortion(offsetX, offsetY + y0, image.width, 1, top.data())
+                    || !modifier.ApplySubpixelGeometryDistortion(offsetX, offsetY + y1, image.width, 1, bottom.data()))
                     continue;
-                float* row = image.row(y);
-                for (int x = 0; x < image.width; ++x) {
-                    const float* c = &coords[static_cast<size_t>(x) * 6];
-                    for (int k = 0; k < 3; ++k)
-                        row[x * 3 + k] = sampleChannel(src, image.width, image.height, c[k * 2] - offsetX, c[k * 2 + 1] - offsetY, k);
+                for (int y = y0; y < std::min(y0 + kGrid, image.height); ++y) {
+                    const float t = y1 > y0 ? static_cast<float>(y - y0) / (y1 - y0) : 0.0f;
+                    float* row = image.row(y);
+                    for (int x = 0; x < image.width; ++x) {
+                        const float* a = &top[static_cast<size_t>(x) * 6];
+                        const float* b = &bottom[static_cast<size_t>(x) * 6];
+                        for (int k = 0; k < 3; ++k) {
+                            const float sx = a[k * 2] + (b[k * 2] - a[k * 2]) * t;
+                            const float sy = a[k * 2 + 1] + (b[k * 2 + 1] - a[k * 2 + 1]) * t;
+                            row[x * 3 + k] = sampleChannel(src, image.width, image.height, sx - offsetX, sy - offsetY, k);
+                        }
+                    }
                 }
             }
         });
