@@ -27,6 +27,15 @@ private:
     T m_object;
 };
 
+// The library object behind one of the facade's accessors (QVApp::imageValidation()
+// and the like), or null when the facade holds a stand-in there.
+template <class T>
+T* QVHeldObject(QVAppComponent* component)
+{
+    auto* holder = dynamic_cast<QVComponentHolder<T>*>(component);
+    return holder ? &holder->object() : nullptr;
+}
+
 class QVProcessingManagerComponent : public QVProcessingManaging {
 public:
     template <class... Args>

@@ -7,6 +7,7 @@
 #include "core/QVVantorelAlerts.h"
 #include "core/interfaces/QVEventTracking.h"
 #include "core/runtime/QVAppTelemetry.h"
+#include "core/runtime/QVLibraryComponents.h"
 #include "core/runtime/QVLibraryWindowController.h"
 #include "core/runtime/QVRuntimeComponentFactory.h"
 #include "foundation/QVNotificationCenter.h"
@@ -18,6 +19,7 @@
 #include "library/validation/QVImageSizeCache.h"
 #include "library/validation/QVImageValidation.h"
 #include "telemetry/QVTelemetryHost.h"
+#include "telemetry/network/QVNetworkManager.h"
 #include "telemetry/tracker/QVAppEventTracker.h"
 
 #include "../QStringPrinter.h"
@@ -211,6 +213,10 @@ TEST_F(RuntimeComponentsTest, FacadeHoldsTheLibraryManagersAndOnlyBatchPresetsSt
           static_cast<const QVAppComponent*>(m.imageSettingsManager.get()),
           static_cast<const QVAppComponent*>(m.effectsPresetManager.get())})
         EXPECT_NE(component, nullptr);
+    EXPECT_EQ(QVHeldObject<QVImageValidation>(QVApp::imageValidation()), runtime->imageValidation());
+    EXPECT_EQ(QVHeldObject<QVNetworkManager>(QVApp::networkManager()), runtime->networkManager());
+    EXPECT_EQ(QVHeldObject<QVImageValidation>(QVApp::imageLoader()), nullptr) << "another object's holder";
+    EXPECT_EQ(QVApp::libraryImageServices(), runtime->imageServices());
     EXPECT_NE(runtime->imageLoader(), nullptr);
     EXPECT_NE(runtime->processingManager(), nullptr);
     EXPECT_NE(runtime->effectsPresetManager(), nullptr);
