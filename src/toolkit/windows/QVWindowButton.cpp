@@ -42,6 +42,16 @@ QVWindowButton::~QVWindowButton()
 {
     for (const auto& c : m_windowConnections)
         QObject::disconnect(c);
+    m_groupToken.reset(); // no rollover update of a button going away
+    releaseCapture();
+}
+
+void QVWindowButton::releaseCapture()
+{
+    if (!m_capturing)
+        return;
+    m_capturing = false;
+    group()->didReleaseMousePointer();
 }
 
 void QVWindowButton::awakeFromNib()
@@ -61,7 +71,12 @@ void QVWindowButton::commonInit()
     QVWindowButtonGroup* g = group(); // the group at this moment
     m_groupToken = QVNotificationCenter::defaultCenter().addObserver(
         QVWindowButtonGroup::didUpdateRolloverStateNotification(), QVariant::fromValue(static_cast<QObject*>(g)),
-        this, [this](const QVNotification&) { updateRollOverImage(); });
+        this, [this](const QVNotification&) {
+            // A reset of the group also ends this button's stay.
+            if (group()->numberOfCaptures() == 0)
+                m_capturing = false;
+            updateRollOverImage();
+        });
     QVShadow shadow;
     shadow.color = QColor(0, 0, 0, 64);
     shadow.opacity = 1;
@@ -147,20 +162,24 @@ void QVWindowButton::mouseDown(QGraphicsSceneMouseEvent* event)
 void QVWindowButton::mouseEntered(QGraphicsSceneHoverEvent* event)
 {
     QVAbstractButton::mouseEntered(event);
-    group()->didCaptureMousePointer();
+    if (!m_capturing) {
+        m_capturing = true;
+        group()->didCaptureMousePointer();
+    }
     updateRollOverImage();
 }
 
 void QVWindowButton::mouseExited(QGraphicsSceneHoverEvent* event)
 {
     QVAbstractButton::mouseExited(event);
-    group()->didReleaseMousePointer();
+    releaseCapture();
     updateRollOverImage();
 }
 
 void QVWindowButton::viewWillMoveToWindow(QVWindow* newWindow)
 {
     QVAbstractButton::viewWillMoveToWindow(newWindow);
+    releaseCapture();
     for (const auto& c : m_windowConnections)
         QObject::disconnect(c);
     m_windowConnections.clear();
@@ -168,6 +187,11 @@ void QVWindowButton::viewWillMoveToWindow(QVWindow* newWindow)
         return;
     m_windowConnections << QObject::connect(newWindow, &QVWindow::didBecomeKey, this, [this] { windowDidChangeFocus(); })
                         << QObject::connect(newWindow, &QVWindow::didResignKey, this, [this] { windowDidChangeFocus(); })
+                        << QObject::connect(newWindow, &QVWindow::willClose, this,
+                                            [this] {
+                                                releaseCapture();
+                                                updateRollOverImage();
+                                            })
                         << QObject::connect(newWindow, &QVWindow::didMiniaturize, this,
                                             [this] { group()->resetMouseCaptures(); })
                         << QObject::connect(newWindow, &QVWindow::willEnterFullScreen, this,

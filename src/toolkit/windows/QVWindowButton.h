@@ -75,6 +75,9 @@ public:
     // Sends the action at once, without press tracking.
     void mouseDown(QGraphicsSceneMouseEvent* event) override;
     void mouseUp(QGraphicsSceneMouseEvent* event) override { event->accept(); }
+    // The pointer's stay over the button counts once in the group. A button
+    // that leaves its window or is destroyed with the pointer over it (a click
+    // on close) gives its count back, since its exit will never come.
     void mouseEntered(QGraphicsSceneHoverEvent* event) override;
     void mouseExited(QGraphicsSceneHoverEvent* event) override;
     void viewWillMoveToWindow(QVWindow* window) override;
@@ -91,11 +94,13 @@ public:
 private:
     void show(ImageKind kind);
     void windowDidChangeFocus() { updateImage(); }
+    void releaseCapture();
 
     QString m_groupIdentifier;
     QString m_activeName, m_notKeyName, m_inactiveName, m_rolloverName, m_pressedName;
     QImage m_active, m_notKey, m_inactive, m_rollover;
     ImageKind m_shown = ImageKind::None;
+    bool m_capturing = false; // this button's stay counts in the group
     QVObserverToken m_groupToken;
     QList<QMetaObject::Connection> m_windowConnections;
 };

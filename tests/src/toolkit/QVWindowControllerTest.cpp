@@ -208,6 +208,51 @@ TEST(QVWindowButton, GroupRolloverFullScreenAndActions)
     window.renderToImage(4.0).save(vantorel::test::binaryDir() + "/renders/QVWindowButton-titlebar.png");
 }
 
+// A click on close ends the window with the pointer still over the button:
+// its exit never comes, and the group must not stay in rollover for the
+// buttons of the next window.
+TEST(QVWindowButton, AButtonThatGoesAwayGivesBackItsRollover)
+{
+    using K = QVWindowButton::ImageKind;
+    QVWindowButtonGroup* group = QVWindowButtonGroup::groupWithIdentifier("test.leaving");
+    QVWindow window;
+    window.setContentSize(QSizeF(120, 40));
+    auto* bar = new QVLayerView;
+    window.setContentView(bar);
+    QVWindowButton* close = QVMakeWindowButton("close", "test.leaving");
+    QVWindowButton* minimise = QVMakeWindowButton("minimize", "test.leaving");
+    bar->addSubview(close);
+    bar->addSubview(minimise);
+    QGraphicsSceneHoverEvent hover(QEvent::GraphicsSceneHoverEnter);
+
+    close->mouseEntered(&hover);
+    close->mouseEntered(&hover); // one stay, counted once
+    EXPECT_EQ(group->numberOfCaptures(), 1);
+    delete close;
+    EXPECT_EQ(group->numberOfCaptures(), 0);
+    EXPECT_NE(minimise->shownImage(), K::Rollover);
+
+    minimise->mouseEntered(&hover);
+    emit window.willClose();
+    EXPECT_EQ(group->numberOfCaptures(), 0);
+    minimise->mouseEntered(&hover);
+    minimise->removeFromSuperview();
+    EXPECT_EQ(group->numberOfCaptures(), 0);
+    minimise->mouseExited(&hover); // the late exit takes nothing from others
+    EXPECT_EQ(group->numberOfCaptures(), 0);
+
+    // After a reset the button's late exit does not undo another's stay.
+    bar->addSubview(minimise);
+    QVWindowButton* other = QVMakeWindowButton("close", "test.leaving");
+    bar->addSubview(other);
+    minimise->mouseEntered(&hover);
+    group->resetMouseCaptures();
+    other->mouseEntered(&hover);
+    minimise->mouseExited(&hover);
+    EXPECT_EQ(group->numberOfCaptures(), 1);
+    EXPECT_EQ(minimise->shownImage(), K::Rollover);
+}
+
 } // namespace
 
 #include "QVWindowControllerTest.moc"
