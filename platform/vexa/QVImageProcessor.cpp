@@ -383,9 +383,19 @@ std::optional<QVError> QVImageProcessor::runFileRender(const Request& request, c
         QElapsedTimer timer;
         timer.start();
         // Whole-image effects correct the full-size pixels first; the per-row
-        // chain still streams from the corrected copy.
+        // chain still streams from the corrected copy. They need the whole
+        // photo decoded in memory, so only when one would change a pixel (the
+        // context depends on the canvas and the facts only, not on the size
+        // the photo was loaded at).
+        QVSpatialContext context;
+        context.canvasSize = source->canvasSize;
+        context.faces = facts.faces;
+        context.lens = facts.lens;
+        const bool changes = std::any_of(request.spatial.begin(), request.spatial.end(), [&](const qvspatial::Step& step) {
+            return step.op->affects(step.values, context);
+        });
         qvstream::WholeImagePass wholeImage;
-        if (!request.spatial.empty()) {
+        if (changes) {
             wholeImage = [&](const std::shared_ptr<const QVSourceImage>& full) {
                 return full == source ? m_spatial.sourceFor(full, request.spatial, facts, cancelled)
                                       : qvspatial::apply(full, request.spatial, facts, cancelled);
