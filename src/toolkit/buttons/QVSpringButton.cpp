@@ -117,6 +117,8 @@ bool QVSpringButton::cancelAnimationInNeededForKey(QString& key)
 
 QString QVSpringButton::applyParams(const std::shared_ptr<QVSpringSizeScaleParams>& params, std::function<void()> ended)
 {
+    // A press or hover can come before the first layout pass has told the records.
+    params->setOriginalSize(assignedFrame().size());
     const QString key = QVAnimateSpringScale(this, params, [ended](bool) {
         if (ended)
             ended();

@@ -43,6 +43,8 @@ void QVScalableSpringView::animateClickParams(const std::shared_ptr<QVSpringSize
 void QVScalableSpringView::actualClickAnimation(const std::shared_ptr<QVSpringSizeScaleParams>& params)
 {
     cancelClickAnimation();
+    // A press can come before the first layout pass has told the records.
+    params->setOriginalSize(assignedFrame().size());
     QPointer<QVScalableSpringView> self(this);
     auto key = std::make_shared<QString>();
     *key = QVAnimateSpringScale(this, params, [self, key](bool) {

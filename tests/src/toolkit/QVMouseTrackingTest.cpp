@@ -279,6 +279,17 @@ TEST_F(ScalableTest, NoClickAnimationMeansNoSpringAndNothingToCancel)
     EXPECT_EQ(QVSpringEngine::animationKeys(view), QStringList{key});
 }
 
+TEST(ScalableBeforeLayout, APressScalesTheSizeItWasGiven)
+{
+    QVScopedManualClock scoped;
+    auto* view = QVMakeView<ReleaseCountingView>();
+    std::unique_ptr<ReleaseCountingView> owner(view);
+    view->setFrame(QRectF(0, 0, 100, 50)); // no layout pass yet
+    pressAt(*view, {50, 25});
+    settleSprings(scoped.clock, {view});
+    EXPECT_EQ(view->frame().size(), QSizeF(90, 45));
+}
+
 TEST_F(ScalableTest, LayoutDoesNotUndoThePressedLook)
 {
     QVLayerView root;

@@ -224,6 +224,19 @@ namespace {
 // The whole road of real mouse events: view → scene → button, grab included.
 // Taken out of the scene mid-press, the button gets no release; it must not
 // stay stuck in its press (refusing every later one) nor send its action.
+TEST(SpringButtonBeforeLayout, APressScalesTheSizeItWasGiven)
+{
+    QVScopedManualClock scoped;
+    auto* button = QVMakeView<QVRoundedSpringButton>();
+    std::unique_ptr<QVRoundedSpringButton> owner(button);
+    button->setHoverEnabled(false);
+    button->clickParams()->setScale(0.9);
+    button->setFrame(QRectF(0, 0, 100, 40)); // no layout pass yet
+    pressAt(*button, {50, 20});
+    settleSprings(scoped.clock, {button});
+    EXPECT_EQ(button->frame().size(), QSizeF(90, 36));
+}
+
 TEST(SpringButtonInAScene, LosingTheGrabEndsThePressWithoutAnAction)
 {
     QVScopedManualClock scoped;
