@@ -20,8 +20,6 @@ namespace qvspatial {
 
 namespace {
 
-constexpr int kProPhoto = 3;
-
 void collectInto(const QVLayerList& layers, std::vector<Step>& steps, int depth)
 {
     if (depth > 32)
@@ -108,6 +106,49 @@ QVFloatImage linearRegion(const QVSourceImage& source, const QRect& r)
     return image;
 }
 
+// Linear working floats back into the source's own encoding: sRGB through the
+// engine's encoder, an embedded profile through lcms.
+class SourceEncoder {
+public:
+    SourceEncoder(const QByteArray& icc, bool sixteen) : m_sixteen(sixteen), m_srgb(1, sixteen ? 16 : 8)
+    {
+        if (!qvcolour::isUsableRgbProfile(icc))
+            return;
+        cmsCIExyY white{0.3127, 0.3290, 1.0};
+        cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+        cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0);
+        cmsToneCurve* curves[3] = {curve, curve, curve};
+        cmsHPROFILE working = cmsCreateRGBProfile(&white, &primaries, curves);
+        cmsFreeToneCurve(curve);
+        cmsHPROFILE target = cmsOpenProfileFromMem(icc.constData(), static_cast<cmsUInt32Number>(icc.size()));
+        if (working && target)
+            m_transform.reset(cmsCreateTransform(working, TYPE_RGB_FLT, target, sixteen ? TYPE_RGB_16 : TYPE_RGB_8,
+                                                 INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE));
+        if (working)
+            cmsCloseProfile(working);
+        if (target)
+            cmsCloseProfile(target);
+    }
+
+    void encode(const float* src, quint8* dst8, quint16* dst16, int count) const
+    {
+        if (!m_transform) {
+            m_srgb.encode(src, m_sixteen ? nullptr : dst8, m_sixteen ? dst16 : nullptr, count);
+            return;
+        }
+        std::vector<float> clamped(src, src + static_cast<size_t>(count) * 3);
+        for (float& v : clamped)
+            v = std::clamp(v, 0.0f, 1.0f);
+        cmsDoTransform(m_transform.get(), clamped.data(), m_sixteen ? static_cast<void*>(dst16) : static_cast<void*>(dst8),
+                       static_cast<cmsUInt32Number>(count));
+    }
+
+private:
+    bool m_sixteen;
+    qvcolour::OutputEncoder m_srgb;
+    qvcolour::Transform m_transform;
+};
+
 } // namespace
 
 std::shared_ptr<const QVSourceImage> apply(const std::shared_ptr<const QVSourceImage>& source, const std::vector<Step>& steps,
@@ -135,10 +176,9 @@ std::shared_ptr<const QVSourceImage> apply(const std::shared_ptr<const QVSourceI
     const int height = source->height();
     const int bands = source->bands();
     const bool sixteen = source->sixteenBit();
-    // Plain sRGB sources keep their own format, and only changed pixels are
-    // written back; others become 16-bit ProPhoto RGB, which holds every colour they have.
-    const bool sameFormat = source->icc.isEmpty();
-    if (everywhere || !sameFormat)
+    // The corrected copy keeps the source's format and profile, and only
+    // pixels the steps changed are written back.
+    if (everywhere)
         region = QRectF(0, 0, 1, 1);
     const QRect pixels = QRect(QPoint(static_cast<int>(std::floor(region.left() * width)), static_cast<int>(std::floor(region.top() * height))),
                                QPoint(static_cast<int>(std::ceil(region.right() * width)) - 1, static_cast<int>(std::ceil(region.bottom() * height)) - 1))
@@ -159,58 +199,33 @@ std::shared_ptr<const QVSourceImage> apply(const std::shared_ptr<const QVSourceI
     auto corrected = std::make_shared<QVSourceImage>();
     corrected->canvasSize = source->canvasSize;
     corrected->raw = source->raw;
+    corrected->icc = source->icc;
     const auto* in = static_cast<const quint8*>(source->image.data());
     const size_t inPixel = static_cast<size_t>(bands) * (sixteen ? 2 : 1);
-    if (sameFormat) {
-        const size_t total = static_cast<size_t>(width) * height * inPixel;
-        std::vector<quint8> bytes(in, in + total);
-        const qvcolour::OutputEncoder encoder(1, sixteen ? 16 : 8);
-        qvparallel::forChunks(pixels.height(), 16, qvparallel::renderThreads(), [&](int begin, int end) {
-            std::vector<quint8> e8(static_cast<size_t>(pixels.width()) * 3);
-            std::vector<quint16> e16(static_cast<size_t>(pixels.width()) * 3);
-            for (int y = begin; y < end; ++y) {
-                encoder.encode(image.row(y), sixteen ? nullptr : e8.data(), sixteen ? e16.data() : nullptr, pixels.width());
-                quint8* row = bytes.data() + (static_cast<size_t>(pixels.top() + y) * width + pixels.left()) * inPixel;
-                for (int x = 0; x < pixels.width(); ++x) {
-                    if (std::memcmp(image.row(y) + x * 3, before.row(y) + x * 3, 3 * sizeof(float)) == 0)
-                        continue;
-                    for (int k = 0; k < 3; ++k) {
-                        if (sixteen)
-                            reinterpret_cast<quint16*>(row)[x * bands + k] = e16[static_cast<size_t>(x) * 3 + k];
-                        else
-                            row[x * bands + k] = e8[static_cast<size_t>(x) * 3 + k];
-                    }
-                }
-            }
-        });
-        corrected->image = vips::VImage::new_from_memory(bytes.data(), bytes.size(), width, height, bands,
-                                                         sixteen ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR)
-                               .copy(vips::VImage::option()->set("interpretation", source->image.interpretation()))
-                               .copy_memory();
-        return corrected;
-    }
-
-    const qvcolour::OutputEncoder encoder(kProPhoto, 16);
-    const int outBands = bands == 4 ? 4 : 3;
-    std::vector<quint16> out(static_cast<size_t>(width) * height * outBands);
-    qvparallel::forChunks(height, 16, qvparallel::renderThreads(), [&](int begin, int end) {
-        std::vector<quint16> rgb(static_cast<size_t>(width) * 3);
+    std::vector<quint8> bytes(in, in + static_cast<size_t>(width) * height * inPixel);
+    const SourceEncoder encoder(source->icc, sixteen);
+    qvparallel::forChunks(pixels.height(), 16, qvparallel::renderThreads(), [&](int begin, int end) {
+        std::vector<quint8> e8(static_cast<size_t>(pixels.width()) * 3);
+        std::vector<quint16> e16(static_cast<size_t>(pixels.width()) * 3);
         for (int y = begin; y < end; ++y) {
-            encoder.encode(image.row(y), nullptr, rgb.data(), width);
-            quint16* dst = &out[static_cast<size_t>(y) * width * outBands];
-            const quint8* src = in + static_cast<size_t>(y) * width * inPixel;
-            for (int x = 0; x < width; ++x) {
-                std::copy_n(&rgb[static_cast<size_t>(x) * 3], 3, dst + x * outBands);
-                if (outBands == 4)
-                    dst[x * 4 + 3] = sixteen ? reinterpret_cast<const quint16*>(src)[x * 4 + 3] : static_cast<quint16>(src[x * 4 + 3] * 257);
+            encoder.encode(image.row(y), e8.data(), e16.data(), pixels.width());
+            quint8* row = bytes.data() + (static_cast<size_t>(pixels.top() + y) * width + pixels.left()) * inPixel;
+            for (int x = 0; x < pixels.width(); ++x) {
+                if (std::memcmp(image.row(y) + x * 3, before.row(y) + x * 3, 3 * sizeof(float)) == 0)
+                    continue;
+                for (int k = 0; k < 3; ++k) {
+                    if (sixteen)
+                        reinterpret_cast<quint16*>(row)[x * bands + k] = e16[static_cast<size_t>(x) * 3 + k];
+                    else
+                        row[x * bands + k] = e8[static_cast<size_t>(x) * 3 + k];
+                }
             }
         }
     });
-    corrected->image = vips::VImage::new_from_memory(out.data(), out.size() * sizeof(quint16), width, height, outBands,
-                                                     VIPS_FORMAT_USHORT)
-                           .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16))
+    corrected->image = vips::VImage::new_from_memory(bytes.data(), bytes.size(), width, height, bands,
+                                                     sixteen ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR)
+                           .copy(vips::VImage::option()->set("interpretation", source->image.interpretation()))
                            .copy_memory();
-    corrected->icc = qvcolour::iccProfile(kProPhoto);
     return corrected;
 }
 
@@ -226,7 +241,10 @@ std::shared_ptr<const QVSourceImage> Cache::sourceFor(const std::shared_ptr<cons
         if (m_result && m_key == key && m_for.lock() == source)
             return m_result;
     }
+    QElapsedTimer timer;
+    timer.start();
     std::shared_ptr<const QVSourceImage> result = apply(source, steps, facts, cancelled);
+    QVLogDebug("Whole-image pass over %d x %d in %lld ms", source->width(), source->height(), timer.elapsed());
     if (result) {
         std::lock_guard lock(m_mutex);
         m_for = source;

@@ -38,8 +38,8 @@ struct Step {
 // order given (the processor's render order).
 std::vector<Step> collect(const QVLayerList& layers);
 
-// The source with the steps applied, as 16-bit ProPhoto RGB of the same size
-// (so no colour of any source is lost); the source itself when no step would
+// The source with the steps applied, in the same size, format and profile
+// (only changed pixels are rewritten); the source itself when no step would
 // change a pixel. Null when cancelled.
 std::shared_ptr<const QVSourceImage> apply(const std::shared_ptr<const QVSourceImage>& source, const std::vector<Step>& steps,
                                            const PhotoFacts& facts, const std::function<bool()>& cancelled);

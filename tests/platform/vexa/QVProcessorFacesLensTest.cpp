@@ -5,6 +5,7 @@
 #include "VexaFixtures.h"
 #include "vexa/QVCoreInjectorService.h"
 #include "vexa/QVPreset.h"
+#include "vexa/engine/QVColour.h"
 #include "vexa/ops/face/QVFaceDetector.h"
 
 #include <QDir>
@@ -157,22 +158,32 @@ TEST(ProcessorLens, ShippedLensPresetCorrectsWhatTheExifNames)
     grey.height = 400;
     grey.rgb.assign(600 * 400 * 3, 0.2f);
     const QString dir = vantorel::test::makeTempDir(QStringLiteral("processor-lens"));
-    const QString tagged = QDir(dir).filePath(QStringLiteral("tagged.jpg"));
-    ASSERT_TRUE(writeImage(tagged, grey));
-    {
-        auto photo = Exiv2::ImageFactory::open(tagged.toStdString());
-        photo->readMetadata();
-        Exiv2::ExifData& exif = photo->exifData();
-        exif["Exif.Image.Make"] = "Canon";
-        exif["Exif.Image.Model"] = "Canon EOS 650D";
-        exif["Exif.Photo.LensModel"] = "Canon EF-S 10-22mm f/3.5-4.5 USM";
-        exif["Exif.Photo.FocalLength"] = Exiv2::URational(10, 1);
-        exif["Exif.Photo.FNumber"] = Exiv2::URational(7, 2);
-        photo->writeMetadata();
+    // sRGB 8-bit, and 16-bit with an embedded Adobe RGB profile: the corrected copy keeps each format.
+    struct Format {
+        const char* file;
+        int bits;
+        QByteArray icc;
+    };
+    for (const Format& f : {Format{"tagged.jpg", 8, {}}, Format{"tagged.tif", 16, qvcolour::iccProfile(2)}}) {
+        const QString tagged = QDir(dir).filePath(QLatin1String(f.file));
+        ASSERT_TRUE(writeImage(tagged, grey, f.bits, 1, f.icc));
+        {
+            auto photo = Exiv2::ImageFactory::open(tagged.toStdString());
+            photo->readMetadata();
+            Exiv2::ExifData& exif = photo->exifData();
+            exif["Exif.Image.Make"] = "Canon";
+            exif["Exif.Image.Model"] = "Canon EOS 650D";
+            exif["Exif.Photo.LensModel"] = "Canon EF-S 10-22mm f/3.5-4.5 USM";
+            exif["Exif.Photo.FocalLength"] = Exiv2::URational(10, 1);
+            exif["Exif.Photo.FNumber"] = Exiv2::URational(7, 2);
+            photo->writeMetadata();
+        }
+        const LinearImage plain = fromQImage(loadAndRender(*processorWith({}), tagged, QSizeF()));
+        const LinearImage corrected = fromQImage(loadAndRender(*processorWith({lens}), tagged, QSizeF()));
+        ASSERT_EQ(corrected.rgb.size(), plain.rgb.size()) << f.file;
+        EXPECT_GT(corrected.at(5, 5)[1], plain.at(5, 5)[1] * 1.2f) << f.file;
+        EXPECT_NEAR(corrected.at(300, 200)[1], plain.at(300, 200)[1], 0.01f) << f.file;
+        // Grey stays grey through the profile's round trip.
+        EXPECT_NEAR(corrected.at(5, 5)[0], corrected.at(5, 5)[2], 0.01f) << f.file;
     }
-    const LinearImage plain = fromQImage(loadAndRender(*processorWith({}), tagged, QSizeF()));
-    const LinearImage corrected = fromQImage(loadAndRender(*processorWith({lens}), tagged, QSizeF()));
-    ASSERT_EQ(corrected.rgb.size(), plain.rgb.size());
-    EXPECT_GT(corrected.at(5, 5)[1], plain.at(5, 5)[1] * 1.2f);
-    EXPECT_NEAR(corrected.at(300, 200)[1], plain.at(300, 200)[1], 0.01f);
 }
