@@ -1,6 +1,7 @@
 #include "vexa/QVDCPHelper.h"
 
 #include "foundation/QVLog.h"
+#include "vexa/ops/style/QVDCPProfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,9 +71,15 @@ QString QVDCPHelper::copyDcpAtPath(const QString& path, const QString& toUserFol
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
         return {};
+    const QByteArray bytes = source.readAll();
+    QString problem;
+    if (!QVDCPProfile::parse(bytes, &problem)) {
+        QVLogWarning("Camera profile %s is not usable: %s", qUtf8Printable(path), qUtf8Printable(problem));
+        return {};
+    }
     const QString target = QDir(folder).filePath(name);
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(source.readAll()) != info.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != info.size() || !out.commit()) {
         QVLogWarning("Cannot copy camera profile to %s", qUtf8Printable(target));
         return {};
     }

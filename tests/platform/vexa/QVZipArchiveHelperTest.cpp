@@ -123,7 +123,8 @@ TEST(CameraProfiles, CopiesKeepOnlyTheLastNameComponent)
     const QString source = QDir(dir).filePath(QStringLiteral("camera.dcp"));
     QFile file(source);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("profile bytes");
+    // The smallest readable profile: a DCP header and an empty directory.
+    file.write(QByteArray("IIRC\x08\0\0\0\0\0\0\0\0\0", 14));
     file.close();
 
     EXPECT_EQ(QVDCPHelper::copyDcpAtPath(source, QStringLiteral("../../escape.dcp")), QDir(profiles).filePath(QStringLiteral("escape.dcp")));
@@ -131,6 +132,14 @@ TEST(CameraProfiles, CopiesKeepOnlyTheLastNameComponent)
     EXPECT_EQ(QVDCPHelper::copyDcpAtPath(source, QString()), QDir(profiles).filePath(QStringLiteral("camera.dcp")));
     EXPECT_TRUE(QVDCPHelper::copyDcpAtPath(source, QStringLiteral("..")).isEmpty());
     EXPECT_TRUE(QVDCPHelper::copyDcpAtPath(QDir(dir).filePath(QStringLiteral("absent.dcp")), QStringLiteral("x.dcp")).isEmpty());
+    // A file that is no camera profile is not copied.
+    const QString text = QDir(dir).filePath(QStringLiteral("notes.dcp"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("profile bytes");
+    notes.close();
+    EXPECT_TRUE(QVDCPHelper::copyDcpAtPath(text, QStringLiteral("notes.dcp")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(profiles).filePath(QStringLiteral("notes.dcp"))));
     QVDCPHelper::setUserFolder(QString());
 }
 
