@@ -68,7 +68,8 @@ std::shared_ptr<QVPeriodicDirectoryScanner> QVFilePromisesFetcher::createDirecto
     auto scanner = std::make_shared<QVPeriodicDirectoryScanner>(m_clock);
     scanner->setTargetDirectoryPath(path);
     scanner->setUpdateRate(kScannerUpdateRate);
-    scanner->setDelegate(this);
+    // Scans reach the fetcher only while it lives, also from other threads.
+    scanner->setDelegate(this, weak_from_this());
     scanner->setCallbackQueue(runQueue());
     return scanner;
 }
@@ -109,16 +110,27 @@ void QVFilePromisesFetcher::startService()
 
 void QVFilePromisesFetcher::scannerDidTrackFilePaths(QVPeriodicDirectoryScanner& scanner, const QStringList& paths)
 {
-    if (paths.isEmpty() || &scanner != directoryScanner().get())
+    if (paths.isEmpty())
         return;
     QSet<QString> listedNames;
     for (const QString& path : paths)
         listedNames.insert(QFileInfo(path).fileName());
-    const QStringList promised = promisePaths();
-    for (const QString& path : promised)
-        if (!listedNames.contains(QFileInfo(path).fileName()))
-            return; // keep waiting
-    scanner.stop();
+    QStringList promised;
+    std::shared_ptr<QVPeriodicDirectoryScanner> done;
+    {
+        std::lock_guard lock(m_mutex);
+        if (&scanner != m_directoryScanner.get())
+            return;
+        for (const QString& path : std::as_const(m_promisePaths))
+            if (!listedNames.contains(QFileInfo(path).fileName()))
+                return; // keep waiting
+        promised = m_promisePaths;
+        // The drag is answered once: scans already queued behind this one
+        // find the scanner retired.
+        done = std::exchange(m_directoryScanner, nullptr);
+    }
+    done->setDelegate(nullptr);
+    done->stop();
     notifyOfCreatedPromiseFiles(promised);
 }
 
@@ -126,7 +138,8 @@ void QVFilePromisesFetcher::notifyOfCreatedPromiseFiles(const QStringList& paths
 {
     const std::weak_ptr<QVBackgroundRunner> weak = weak_from_this();
     runAsyncOnCallbackQueue([this, weak, paths] {
-        if (!weak.lock())
+        const auto alive = weak.lock();
+        if (!alive)
             return;
         FetchCompletion completion;
         {

@@ -20,7 +20,10 @@ class QVPeriodicDirectoryScanner;
 //
 // Promised names keep only their last path component; ".", ".." and empty
 // names are refused. One drag at a time: starting again replaces the names
-// and the scanner. stop() does not stop a running scanner.
+// and the scanner. stop() does not stop a running scanner. A drag is answered
+// at most once, however many scans were already queued when its files appeared.
+//
+// Made with std::make_shared: its scanner reaches it only while it lives.
 class QVFilePromisesFetcher : public QVBackgroundService, public QVPeriodicDirectoryScannerDelegate {
 public:
     using FetchCompletion = std::function<void(const QStringList& paths)>;
@@ -39,6 +42,7 @@ public:
     void setDraggingInfo(std::shared_ptr<QVFilePromiseDragSource> drag);
     void setFetchCompletion(FetchCompletion completion);
     QStringList promisePaths() const;
+    // The scanner waiting for the current drag's files; null once they came.
     std::shared_ptr<QVPeriodicDirectoryScanner> directoryScanner() const;
 
     void startService() override;

@@ -63,8 +63,10 @@ void QVPeriodicBackgroundService::scheduleTick(const QString& key, const QVCance
         const auto alive = weak.lock();
         if (!alive)
             return;
-        runAsyncOnBackgroundQueue([this, weak, handle, handler] {
-            if (!handle.isCancelled() && weak.lock())
+        runAsyncOnBackgroundQueue([weak, handle, handler] {
+            // Held while the handler runs: it reaches the service's queues.
+            const auto service = weak.lock();
+            if (service && !handle.isCancelled())
                 handler();
         });
         // Due times stay on the start's grid, however late a tick ran.
@@ -76,7 +78,8 @@ void QVPeriodicBackgroundService::stopTimerForKey(const QString& key)
 {
     const std::weak_ptr<QVBackgroundRunner> weak = weak_from_this();
     runAsyncOnBackgroundQueue([this, weak, key] {
-        if (!weak.lock())
+        const auto alive = weak.lock();
+        if (!alive)
             return;
         if (const auto it = m_timers.find(key); it != m_timers.end()) {
             it->handle.cancel();

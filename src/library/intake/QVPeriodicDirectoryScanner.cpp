@@ -30,7 +30,7 @@ void QVPeriodicDirectoryScanner::startService()
 {
     const std::weak_ptr<QVBackgroundRunner> weak = weak_from_this();
     startTimerForKey(kTimerKey, [this, weak] {
-        if (weak.lock())
+        if (const auto alive = weak.lock())
             scan();
     });
 }
@@ -55,10 +55,27 @@ QVPeriodicDirectoryScannerDelegate* QVPeriodicDirectoryScanner::delegate() const
     return m_delegate;
 }
 
-void QVPeriodicDirectoryScanner::setDelegate(QVPeriodicDirectoryScannerDelegate* delegate)
+void QVPeriodicDirectoryScanner::setDelegate(QVPeriodicDirectoryScannerDelegate* delegate,
+                                             std::weak_ptr<const void> lifetime)
 {
+    // An empty weak pointer (no owner at all) is told apart from one whose owner has gone.
+    const bool hasLifetime = lifetime.owner_before(std::weak_ptr<const void>())
+                             || std::weak_ptr<const void>().owner_before(lifetime);
     std::lock_guard lock(m_mutex);
     m_delegate = delegate;
+    m_delegateLifetime = std::move(lifetime);
+    m_delegateHasLifetime = hasLifetime;
+}
+
+QVPeriodicDirectoryScanner::HeldDelegate QVPeriodicDirectoryScanner::heldDelegate() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_delegateHasLifetime)
+        return {m_delegate, nullptr};
+    auto owner = m_delegateLifetime.lock();
+    if (!owner)
+        return {};
+    return {m_delegate, std::move(owner)};
 }
 
 QStringList QVPeriodicDirectoryScanner::filePathsInDirectory(const QString& path)
@@ -82,14 +99,15 @@ void QVPeriodicDirectoryScanner::scan()
         return;
     }
     const QStringList paths = filePathsInDirectory(target);
-    QVPeriodicDirectoryScannerDelegate* listener = delegate();
-    if (!listener || !listener->respondsToScannerDidTrackFilePaths())
+    if (const HeldDelegate listener = heldDelegate();
+        !listener.delegate || !listener.delegate->respondsToScannerDidTrackFilePaths())
         return;
     const std::weak_ptr<QVBackgroundRunner> weak = weak_from_this();
     runAsyncOnCallbackQueue([this, weak, paths] {
-        if (!weak.lock())
+        const auto alive = weak.lock();
+        if (!alive)
             return;
-        if (QVPeriodicDirectoryScannerDelegate* current = delegate())
-            current->scannerDidTrackFilePaths(*this, paths);
+        if (const HeldDelegate current = heldDelegate(); current.delegate)
+            current.delegate->scannerDidTrackFilePaths(*this, paths);
     });
 }

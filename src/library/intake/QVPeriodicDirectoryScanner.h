@@ -29,17 +29,28 @@ public:
 
     QString targetDirectoryPath() const;
     void setTargetDirectoryPath(const QString& path);
-    // Not owned; the delegate clears itself before it goes away.
+    // Not owned. Given a lifetime (the delegate's owner, held weakly), every
+    // call to the delegate holds that owner, and calls stop once it has gone;
+    // without one the delegate must clear itself before it goes away.
     QVPeriodicDirectoryScannerDelegate* delegate() const;
-    void setDelegate(QVPeriodicDirectoryScannerDelegate* delegate);
+    void setDelegate(QVPeriodicDirectoryScannerDelegate* delegate, std::weak_ptr<const void> lifetime = {});
 
     // One scan as a tick runs it.
     void scan();
     static QStringList filePathsInDirectory(const QString& path);
 
 private:
+    // The delegate and, when it has a lifetime, its owner held for the call.
+    struct HeldDelegate {
+        QVPeriodicDirectoryScannerDelegate* delegate = nullptr;
+        std::shared_ptr<const void> owner;
+    };
+    HeldDelegate heldDelegate() const;
+
     QVNotificationCenter* m_center;
     mutable std::mutex m_mutex;
     QString m_targetDirectoryPath;
     QVPeriodicDirectoryScannerDelegate* m_delegate = nullptr;
+    std::weak_ptr<const void> m_delegateLifetime;
+    bool m_delegateHasLifetime = false;
 };

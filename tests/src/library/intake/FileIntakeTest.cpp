@@ -278,6 +278,76 @@ TEST_F(PromisedFiles, ANewDragReplacesTheWaitingScanner)
     EXPECT_EQ(fetched[0], QStringList({next->folder + "/next.jpg"}));
 }
 
+// A queue the test drains by hand, so work can pile up as it does on a busy main thread.
+struct HeldQueue {
+    QVBackgroundRunner::Queue queue()
+    {
+        return [this](std::function<void()> fn) { pending.append(std::move(fn)); };
+    }
+    void drain()
+    {
+        while (!pending.isEmpty())
+            pending.takeFirst()();
+    }
+    QList<std::function<void()>> pending;
+};
+
+TEST(PromisedFilesOnABusyQueue, ScansQueuedBehindTheAnswerDoNotAnswerAgain)
+{
+    QVManualClock clock;
+    HeldQueue main;
+    auto fetcher = std::make_shared<InlineFetcher>(&clock, makeTempDir());
+    fetcher->setRunQueue(main.queue());
+    fetcher->setCallbackQueue(main.queue());
+    QList<QStringList> fetched;
+    fetcher->setFetchCompletion([&](const QStringList& paths) { fetched.append(paths); });
+    auto drag = std::make_shared<FakeDrag>(QStringList{"a.jpg"});
+    drag->writeAtOnce = {"a.jpg"};
+    fetcher->setDraggingInfo(drag);
+    fetcher->start();
+    main.drain(); // the first scan, queued
+    clock.advance(500ms);
+    clock.advance(500ms); // two more scans wait behind it
+    main.drain();
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_FALSE(fetcher->directoryScanner()) << "the answered drag's scanner is retired";
+    clock.advance(5s);
+    main.drain();
+    EXPECT_EQ(fetched.size(), 1);
+}
+
+TEST(DirectoryScanner, ADelegateWithALifetimeIsHeldForEachCallAndDroppedOnceGone)
+{
+    QVManualClock clock;
+    HeldQueue callbacks;
+    const QString folder = makeTempDir();
+    touch(folder + "/a.jpg");
+    auto scanner = std::make_shared<QVPeriodicDirectoryScanner>(&clock);
+    scanner->setRunQueue(inlineQueue);
+    scanner->setCallbackQueue(callbacks.queue());
+    scanner->setTargetDirectoryPath(folder);
+    // Counts outside itself, so a call that reaches it after it has gone shows.
+    struct Counting : QVPeriodicDirectoryScannerDelegate {
+        explicit Counting(int& calls) : calls(calls) {}
+        void scannerDidTrackFilePaths(QVPeriodicDirectoryScanner&, const QStringList&) override { ++calls; }
+        int& calls;
+    };
+    int calls = 0;
+    auto owner = std::make_shared<Counting>(calls);
+    scanner->setDelegate(owner.get(), owner);
+
+    scanner->start();
+    callbacks.drain();
+    ASSERT_EQ(calls, 1);
+
+    clock.advance(15s);
+    owner.reset(); // gone without clearing itself, with a scan queued
+    callbacks.drain();
+    clock.advance(15s);
+    callbacks.drain();
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(TimedCollector, OneCompletionAQuarterSecondAfterTheLastRequest)
 {
     QVManualClock clock;
