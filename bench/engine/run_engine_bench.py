@@ -22,7 +22,7 @@ def run(argv):
     proc.stderr.close()
     if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit(f"failed: {' '.join(argv)}\n{err}")
-    return elapsed, usage.ru_maxrss * 1024
+    return elapsed, usage.ru_maxrss * 1024, usage.ru_utime + usage.ru_stime
 
 
 def measure(ours, theirs, runs):
@@ -30,13 +30,12 @@ def measure(ours, theirs, runs):
     turn so that a change in the machine's load hits both alike."""
     run(ours)  # warm the page cache
     run(theirs)
-    samples = {0: ([], []), 1: ([], [])}
+    samples = {0: ([], [], []), 1: ([], [], [])}
     for _ in range(runs):
         for which, argv in ((0, ours), (1, theirs)):
-            t, m = run(argv)
-            samples[which][0].append(t)
-            samples[which][1].append(m)
-    return [(statistics.median(samples[w][0]), max(samples[w][1])) for w in (0, 1)]
+            for series, value in zip(samples[which], run(argv)):
+                series.append(value)
+    return [(statistics.median(samples[w][0]), max(samples[w][1]), statistics.median(samples[w][2])) for w in (0, 1)]
 
 
 def main():
@@ -69,11 +68,15 @@ def main():
             ("  the same, reference render", [bench, "full-reference", tiff, out("f.tif")],
              ["vips", "copy", tiff, out("c.tif")], sixteen),
         ]
-        print(f"{'task':46} {'engine s':>9} {'vips s':>8} {'ratio':>6} {'engine MB':>10} {'vips MB':>8} {'MB/decoded':>10}")
+        # CPU seconds (user + system) tell the work apart from the machine's
+        # load, which the wall times of a shared machine also carry.
+        print(f"{'task':46} {'engine s':>9} {'vips s':>8} {'ratio':>6} {'engine MB':>10} {'vips MB':>8} {'MB/decoded':>10}"
+              f" {'engine cpu':>10} {'vips cpu':>8}")
         for name, ours, theirs, size in rows:
-            (t1, m1), (t2, m2) = measure(ours, theirs, runs)
-            ratio = f"{m1 / size:10.2f}" if size else ""
-            print(f"{name:46} {t1:9.3f} {t2:8.3f} {t1 / t2:6.2f} {m1 / 2**20:10.0f} {m2 / 2**20:8.0f} {ratio}")
+            (t1, m1, c1), (t2, m2, c2) = measure(ours, theirs, runs)
+            ratio = f"{m1 / size:10.2f}" if size else f"{'':10}"
+            print(f"{name:46} {t1:9.3f} {t2:8.3f} {t1 / t2:6.2f} {m1 / 2**20:10.0f} {m2 / 2**20:8.0f} {ratio}"
+                  f" {c1:10.2f} {c2:8.2f}")
 
 if __name__ == "__main__":
     main()
