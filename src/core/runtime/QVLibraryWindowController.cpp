@@ -80,8 +80,13 @@ void QVLibraryWindowController::photosDidArrive(const QStringList& paths)
     });
 }
 
-void QVLibraryWindowController::didValidate(const QStringList& handed, const QStringList& valid)
+void QVLibraryWindowController::didValidate(const QStringList& handed, const QStringList& validated)
 {
+    // A start over may have emptied the window while the answer was on its way.
+    QStringList valid;
+    for (const QString& path : validated)
+        if (photos().contains(path))
+            valid << path;
     const QStringList listed = m_intake.source.imagesPaths();
     QStringList rejected;
     for (const QString& path : handed)

@@ -52,7 +52,7 @@ protected:
     void photosDidStartOver() override;
 
 private:
-    void didValidate(const QStringList& handed, const QStringList& valid);
+    void didValidate(const QStringList& handed, const QStringList& validated);
     void process(const QString& path);
 
     QVLibraryIntake m_intake;

@@ -92,6 +92,11 @@ public:
         std::lock_guard lock(mutex);
         return messages;
     }
+    void reset()
+    {
+        std::lock_guard lock(mutex);
+        messages.clear();
+    }
     std::mutex mutex;
     QStringList messages;
 };
@@ -118,6 +123,11 @@ public:
     {
         std::lock_guard lock(mutex);
         return loads;
+    }
+    void reset()
+    {
+        std::lock_guard lock(mutex);
+        events.clear();
     }
     std::mutex mutex;
     QStringList events;
@@ -272,8 +282,8 @@ TEST_F(RuntimeComponentsTest, RejectedPhotosAreReportedThroughTheFacadeAndNeverP
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        presenter->messages.clear();
-        tracker.events.clear();
+        presenter->reset();
+        tracker.reset();
         EXPECT_TRUE(validate({c.path}).isEmpty());
         EXPECT_EQ(tracker.recordedEvents(), QStringList{c.event});
         ASSERT_TRUE(runMainUntil([&] { return presenter->recorded().size() == 1; }));
@@ -360,6 +370,17 @@ TEST_F(RuntimeComponentsTest, WindowKeepsValidPhotosShowsTheirThumbnailsAndStart
     window.addImagesAtPaths({valid});
     ASSERT_TRUE(runMainUntil([&] { return window.processedPhotos() == QStringList{valid}; }));
     EXPECT_EQ(runtime->sourceManager()->imagesPaths(), QStringList{valid});
+
+    // A start over before the answer: the answer adds nothing. Validation is
+    // serial, so once a later photo is through the earlier answer is too.
+    const QString later = writePhoto("window-later.jpg", 900, 600);
+    window.onStartOverMenuItem(nullptr);
+    window.addImagesAtPaths({valid});
+    window.onStartOverMenuItem(nullptr);
+    window.addImagesAtPaths({later});
+    ASSERT_TRUE(runMainUntil([&] { return window.processedPhotos() == QStringList{later}; }));
+    EXPECT_EQ(runtime->sourceManager()->imagesPaths(), QStringList{later});
+    EXPECT_EQ(window.photos(), QStringList{later});
 }
 
 TEST_F(RuntimeComponentsTest, DropsTakeTheIntakeRoadForFoldersAndImageBytes)
