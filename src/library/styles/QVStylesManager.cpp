@@ -95,37 +95,44 @@ QString QVStylesManager::userStylesDirectoryPath() const
     return m_userStylesDirectoryPath;
 }
 
-std::shared_ptr<QVPreset> QVStylesManager::loadPackage(const QString& packagePath, QString* unpackedPath)
+QVStylesManager::LoadedStyle QVStylesManager::loadPackage(const QString& packagePath)
 {
+    LoadedStyle loaded{packagePath, QString(), nullptr};
     const QString temp = tempDirectory();
     if (temp.isEmpty())
-        return nullptr;
+        return loaded;
+    int number = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        number = ++m_unpackedCount;
+    }
+    const QString folder = temp + QLatin1Char('/') + QString::number(number);
     QVError error;
-    if (!QVZipArchiveHelper::unzipFileAtPath(packagePath, temp, &error)) {
+    if (!QVZipArchiveHelper::unzipFileAtPath(packagePath, folder, &error)) {
         QVLogDebug("Style package %s not unpacked: %s", qPrintable(packagePath), qPrintable(error.localizedDescription()));
-        return nullptr;
+        return loaded;
     }
     // The package's own name is the entry it must hold.
-    *unpackedPath = temp + QLatin1Char('/') + QFileInfo(packagePath).fileName();
-    return QVStylesHelper::stylePresetFromPath(*unpackedPath);
+    loaded.unpackedPath = folder + QLatin1Char('/') + QFileInfo(packagePath).fileName();
+    loaded.style = QVStylesHelper::stylePresetFromPath(loaded.unpackedPath);
+    return loaded;
 }
 
 QList<QVStylesManager::LoadedStyle> QVStylesManager::loadPackages(const QStringList& paths)
 {
     QList<LoadedStyle> loaded;
-    for (const QString& path : paths) {
-        QString unpacked;
-        if (auto style = loadPackage(path, &unpacked))
-            loaded.append({style, unpacked});
-    }
+    for (const QString& path : paths)
+        if (LoadedStyle package = loadPackage(path); package.style)
+            loaded.append(std::move(package));
     return loaded;
 }
 
 void QVStylesManager::appendLoaded(const QList<LoadedStyle>& loaded)
 {
-    for (const auto& [style, unpacked] : loaded) {
-        m_mutableStyles.append(style);
-        m_stylePathForUUID.insert(style->uuid(), unpacked);
+    for (const LoadedStyle& package : loaded) {
+        m_mutableStyles.append(package.style);
+        m_stylePathForUUID.insert(package.style->uuid(), package.unpackedPath);
+        m_unpackedPathForPackage.insert(package.packagePath, package.unpackedPath);
     }
 }
 
@@ -188,13 +195,13 @@ void QVStylesManager::updateUserStyles()
 
 void QVStylesManager::removeGonePackages(const QStringList& gone)
 {
-    const QString temp = tempDirectory();
     std::lock_guard lock(m_mutex);
     for (const QString& path : gone) {
-        const QString unpacked = temp + QLatin1Char('/') + QFileInfo(path).fileName();
-        const QString uuid = m_stylePathForUUID.key(unpacked);
+        const QString unpacked = m_unpackedPathForPackage.value(path);
+        const QString uuid = unpacked.isEmpty() ? QString() : m_stylePathForUUID.key(unpacked);
         if (uuid.isEmpty()) {
             m_addedStylesPath.removeAll(path);
+            m_unpackedPathForPackage.remove(path);
             continue;
         }
         const bool inUse = std::any_of(m_styleForPath.cbegin(), m_styleForPath.cend(),
@@ -207,6 +214,7 @@ void QVStylesManager::removeGonePackages(const QStringList& gone)
             m_mutableStyles.erase(it);
         m_stylePathForUUID.remove(uuid);
         m_addedStylesPath.removeAll(path);
+        m_unpackedPathForPackage.remove(path);
     }
 }
 

@@ -19,7 +19,9 @@ class QVPreset;
 //
 // Packages are unpacked into a private temporary folder (mode 0700, made on
 // first use in a run) by the archive helper, which refuses entries that are
-// absolute, climb with "..", are links or are oversized.
+// absolute, climb with "..", are links or are oversized. Each package gets a
+// folder of its own in there, so no package writes over another's files, and
+// a user package named like a built-in one never stands for it.
 //
 // "QVStyleDidChange" is posted on the caller's thread whenever a photo's
 // style changes, with {"imagesPaths": [path]} and no object.
@@ -80,10 +82,15 @@ public:
     QStringList defaultStyleNames() const;
 
 private:
-    // The style of a package unpacked into the temporary folder, or null.
-    std::shared_ptr<QVPreset> loadPackage(const QString& packagePath, QString* unpackedPath);
-    // A style and the folder it was unpacked to.
-    using LoadedStyle = std::pair<std::shared_ptr<QVPreset>, QString>;
+    // A package's style and the entry it was unpacked to.
+    struct LoadedStyle {
+        QString packagePath;
+        QString unpackedPath;
+        std::shared_ptr<QVPreset> style;
+    };
+    // Unpacks the package into a folder of its own; null style when it gives none.
+    LoadedStyle loadPackage(const QString& packagePath);
+    // The packages that gave a style.
     QList<LoadedStyle> loadPackages(const QStringList& paths);
     // Under the lock.
     void appendLoaded(const QList<LoadedStyle>& loaded);
@@ -96,6 +103,9 @@ private:
     QList<std::shared_ptr<QVPreset>> m_mutableStyles;
     QStringList m_addedStylesPath;
     QHash<QString, QString> m_stylePathForUUID;
+    // Package path to its unpacked entry, for the packages that gave a style.
+    QHash<QString, QString> m_unpackedPathForPackage;
+    int m_unpackedCount = 0;
     QHash<QString, std::shared_ptr<QVPreset>> m_styleForPath;
     mutable std::unique_ptr<QTemporaryDir> m_tempDirectory;
     mutable QString m_userStylesDirectoryPath;

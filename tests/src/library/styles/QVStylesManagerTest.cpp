@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -137,7 +138,11 @@ TEST_F(Styles, CatalogueHoldsBuiltInThenUserStylesWithTheirIconsAndResources)
     ASSERT_TRUE(cool);
     EXPECT_EQ(manager->iconForStyle(cool).size(), QSize(8, 8));
     const QString lut = cool->layersInfo().value("CachedResources").toMap().value("lut").toString();
-    EXPECT_TRUE(lut.startsWith(manager->tempDirectory() + "/Cool.vstyle/Contents/")) << qPrintable(lut);
+    // Under the package's own folder in the unpack folder.
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(manager->tempDirectory()) + "/\\d+/Cool\\.vstyle/Contents/res/")
+                    .match(lut)
+                    .hasMatch())
+        << qPrintable(lut);
     EXPECT_TRUE(QFileInfo::exists(lut));
 
     // The unpack folder is private and fresh for this manager.
@@ -211,6 +216,36 @@ TEST_F(Styles, GonePackageStaysWhileAPhotoUsesIt)
     manager->turnOffStyleForImagePath("/p.jpg");
     manager->updateStyles();
     EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Twin"})) << "the first style of that uuid goes";
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(Styles, APackageNeverWritesOverAnotherPackagesFiles)
+{
+    // A user package named like the built-in one, and one that carries files for it.
+    writeZip(user + "/Warm.vstyle", {{"Warm.vstyle/Contents/preset.vstyle", presetXML("U-W", "My Warm", {{"lut", "res/look.cube"}})},
+                                     {"Warm.vstyle/Contents/res/look.cube", "USER"}});
+    writeZip(user + "/Sneaky.vstyle", {{"Sneaky.vstyle/Contents/preset.vstyle", presetXML("S-1", "Sneaky")},
+                                       {"Warm.vstyle/Contents/res/look.cube", "EVIL"},
+                                       {"Warm.vstyle/Contents/icon.png", "not a png"}});
+    auto manager = make();
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Sneaky", "My Warm"}));
+    const auto lutOf = [&](const QString& uuid) {
+        return manager->styleWithUUID(uuid)->layersInfo().value("CachedResources").toMap().value("lut").toString();
+    };
+    EXPECT_EQ(fileBytes(lutOf("W-1")), QByteArray("LUT"));
+    EXPECT_EQ(fileBytes(lutOf("U-W")), QByteArray("USER"));
+    EXPECT_EQ(manager->iconForStyle(manager->styleWithUUID("W-1")).size(), QSize(8, 8));
+
+    // The user's Warm goes; the built-in Warm, unpacked under the same name, stays.
+    ASSERT_TRUE(QFile::remove(user + "/Warm.vstyle"));
+    manager->updateStyles();
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Sneaky"}));
+    EXPECT_EQ(fileBytes(lutOf("W-1")), QByteArray("LUT"));
 }
 
 // Packages that must load no style and write nothing outside the unpack folder.
