@@ -43,12 +43,18 @@ void QVImageProcessingObservation::startImageProcessingObservationForPath(const 
                                                                           Completion completion)
 {
     setObservingImageProcessing(false);
-    setObservableImageKey(imageKeyAtPath(path, imageType));
-    QVLogDebug("Will observe key: %s", qPrintable(observableImageKey()));
+    const QString key = imageKeyAtPath(path, imageType);
+    {
+        // Key, completion and generation are in place before the observer is:
+        // a notice posted on a worker the moment it registers must find this
+        // observation, not be dropped as one that was replaced.
+        std::lock_guard lock(m_state->mutex);
+        m_state->key = key;
+        m_state->completion = std::move(completion);
+        ++m_state->generation;
+    }
+    QVLogDebug("Will observe key: %s", qPrintable(key));
     setObservingImageProcessing(true);
-    std::lock_guard lock(m_state->mutex);
-    m_state->completion = std::move(completion);
-    ++m_state->generation;
 }
 
 void QVImageProcessingObservation::stopImageProcessingObservation()
