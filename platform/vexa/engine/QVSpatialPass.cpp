@@ -3,6 +3,7 @@
 #include "foundation/QVLog.h"
 #include "vexa/QVAdjustmentLayer.h"
 #include "vexa/engine/QVColour.h"
+#include "vexa/engine/QVDecoder.h"
 #include "vexa/engine/QVParallel.h"
 #include "vexa/ops/QVSpatialEffectOp.h"
 #include "vexa/ops/face/QVFaceDetector.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "vexa/QVLayerProtocol.h"
-#include "vexa/engine/QVDecoder.h"
 #include "vexa/ops/QVSpatialOp.h"
 
 #include <QByteArray>
@@ -11,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+struct QVSourceImage;
 
 // The whole-image part of a render: spatial operations (lens correction, the
 // face effect) run once over the loaded photo before the per-row chain, on
