@@ -1,6 +1,7 @@
 // A DNG camera profile's look (hue/saturation map, look table, tone curve),
-// for RAW photos: the processor installs it only for them. A profile that
-// cannot be read leaves the photo as it is.
+// applied wherever a style names a profile; profiles are made for RAW photos,
+// so styles for other photos should not carry one. A profile that cannot be
+// read leaves the photo as it is.
 #include "vexa/ops/style/QVDCPProfile.h"
 #include "vexa/ops/style/QVPixelMapOp.h"
 #include "vexa/ops/style/QVStyleOps.h"
