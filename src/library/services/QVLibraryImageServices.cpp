@@ -60,9 +60,10 @@ QVLibraryImageServices::QVLibraryImageServices(Managers managers) : m_managers(s
 
 QVLibraryImageServices::~QVLibraryImageServices()
 {
-    std::lock_guard lock(m_boostMutex);
-    for (const auto& pending : std::as_const(m_pendingBoosts))
+    std::lock_guard lock(m_pendingBoosts->mutex);
+    for (const auto& pending : std::as_const(m_pendingBoosts->byKey))
         pending->timer.cancel();
+    m_pendingBoosts->byKey.clear();
 }
 
 // MARK: cached images
@@ -413,28 +414,35 @@ void QVLibraryImageServices::applyBoostAmount(double amount, const QString& path
     auto pending = std::make_shared<PendingBoost>();
     std::shared_ptr<PendingBoost> replaced;
     {
-        std::lock_guard lock(m_boostMutex);
-        replaced = m_pendingBoosts.value(key);
-        m_pendingBoosts.insert(key, pending);
+        std::lock_guard lock(m_pendingBoosts->mutex);
+        replaced = m_pendingBoosts->byKey.value(key);
+        m_pendingBoosts->byKey.insert(key, pending);
     }
     if (replaced)
         replaced->timer.cancel(); // superseded: its caller gets the newer blend
     QVClock& clock = m_managers.clock ? *m_managers.clock : QVSystemClock::mainThreadClock();
+    const std::weak_ptr<PendingBoosts> weakTable = m_pendingBoosts;
     const std::weak_ptr<PendingBoost> weakPending = pending;
+    QVQueueManager* queues = m_managers.queues;
     // A call that fires before the handle is stored finds itself current and
-    // blends; a superseded one finds another entry and returns.
-    const QVCancellable timer = clock.schedule(std::chrono::duration_cast<QVClock::Duration>(kBoostDebounce) + QVClock::Duration(1),
-                                    [this, key, weakPending, blend] {
-                                        {
-                                            std::lock_guard inner(m_boostMutex);
-                                            const auto current = m_pendingBoosts.value(key);
-                                            if (!current || current != weakPending.lock())
-                                                return;
-                                            m_pendingBoosts.remove(key);
-                                        }
-                                        queueBlend(blend);
-                                    });
-    std::lock_guard lock(m_boostMutex);
+    // blends; a superseded one finds another entry and returns. The timer holds
+    // no services: once they have gone the table has too, and it returns.
+    const QVCancellable timer = clock.schedule(
+        std::chrono::duration_cast<QVClock::Duration>(kBoostDebounce) + QVClock::Duration(1),
+        [weakTable, weakPending, key, queues, blend] {
+            const auto table = weakTable.lock();
+            if (!table)
+                return;
+            {
+                std::lock_guard inner(table->mutex);
+                const auto current = table->byKey.value(key);
+                if (!current || current != weakPending.lock())
+                    return;
+                table->byKey.remove(key);
+            }
+            queues->imageBlendingQueue()->addBlockOperation(blend);
+        });
+    std::lock_guard lock(m_pendingBoosts->mutex);
     pending->timer = timer;
 }
 
@@ -445,8 +453,8 @@ void QVLibraryImageServices::queueBlend(std::function<void()> blend)
 
 int QVLibraryImageServices::pendingBoostCount() const
 {
-    std::lock_guard lock(m_boostMutex);
-    return int(m_pendingBoosts.size());
+    std::lock_guard lock(m_pendingBoosts->mutex);
+    return int(m_pendingBoosts->byKey.size());
 }
 
 // MARK: cancelling and cleaning
@@ -454,10 +462,10 @@ int QVLibraryImageServices::pendingBoostCount() const
 void QVLibraryImageServices::cancel()
 {
     {
-        std::lock_guard lock(m_boostMutex);
-        for (const auto& pending : std::as_const(m_pendingBoosts))
+        std::lock_guard lock(m_pendingBoosts->mutex);
+        for (const auto& pending : std::as_const(m_pendingBoosts->byKey))
             pending->timer.cancel();
-        m_pendingBoosts.clear();
+        m_pendingBoosts->byKey.clear();
     }
     m_managers.queues->cancelTasksOnAllQueues();
 }

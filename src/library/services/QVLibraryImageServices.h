@@ -174,7 +174,12 @@ private:
     void queueBlend(std::function<void()> blend);
 
     Managers m_managers;
-    mutable std::mutex m_boostMutex;
+    // The debounced blends not yet due, shared with their timers so that a
+    // timer firing as the services go away finds the table, not a dead object.
     struct PendingBoost;
-    QHash<QString, std::shared_ptr<PendingBoost>> m_pendingBoosts;
+    struct PendingBoosts {
+        std::mutex mutex;
+        QHash<QString, std::shared_ptr<PendingBoost>> byKey;
+    };
+    std::shared_ptr<PendingBoosts> m_pendingBoosts = std::make_shared<PendingBoosts>();
 };
