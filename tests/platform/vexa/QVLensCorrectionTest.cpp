@@ -199,6 +199,57 @@ TEST(LensCorrection, CropOfTheCanvasMatchesTheWholeFrame)
     EXPECT_LT(worst, 0.01);
 }
 
+// Lateral chromatic aberration: the lens images red and blue at slightly
+// different scales than green. A white line near the edge, given the lens's
+// colour fringes, has its channels lined up again after correction.
+TEST(LensCorrection, ChannelsLineUpAgainAfterChromaticAberration)
+{
+    QVFloatImage line;
+    line.width = kWidth;
+    line.height = kHeight;
+    line.rgb.assign(static_cast<size_t>(kWidth) * kHeight * 3, 0.02f);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 1150; x < 1153; ++x)
+            std::fill_n(line.row(y) + x * 3, 3, 0.9f);
+    const QVLensDatabase::Match match = QVLensDatabase::shared().find(canonSpec());
+    ASSERT_TRUE(match);
+    QVFloatImage fringed = line;
+    {
+        lfModifier modifier(match.lens, match.cropFactor, kWidth, kHeight);
+        modifier.Initialize(match.lens, LF_PF_F32, kFocal, 8.0f, 1000.0f, 1.0f, LF_RECTILINEAR, LF_MODIFY_TCA, true);
+        std::vector<float> coords(static_cast<size_t>(kWidth) * 6);
+        for (int y = 0; y < kHeight; ++y) {
+            modifier.ApplySubpixelDistortion(0, y, kWidth, 1, coords.data());
+            for (int x = 0; x < kWidth; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    // Linear interpolation along the row is enough: the shift is horizontal at mid-height.
+                    const float sx = std::clamp(coords[x * 6 + k * 2], 0.0f, kWidth - 1.001f);
+                    const int x0 = static_cast<int>(sx);
+                    const float f = sx - x0;
+                    fringed.row(y)[x * 3 + k] = line.row(y)[x0 * 3 + k] * (1 - f) + line.row(y)[(x0 + 1) * 3 + k] * f;
+                }
+        }
+    }
+    // Horizontal centroid of one channel of the middle row around the line.
+    auto centroid = [](const QVFloatImage& image, int channel) {
+        double weight = 0, sum = 0;
+        for (int x = 1120; x < 1185; ++x) {
+            const double v = std::max(0.0, image.row(kHeight / 2)[x * 3 + channel] - 0.02);
+            weight += v;
+            sum += v * x;
+        }
+        return sum / weight;
+    };
+    QVSpatialContext context;
+    context.lens = std::make_shared<QVLensSpec>(canonSpec());
+    QVFloatImage corrected = fringed;
+    lensOp().apply(corrected, {0.0, 0.0, 1.0}, context);
+    const double before = std::fabs(centroid(fringed, 0) - centroid(fringed, 1));
+    const double after = std::fabs(centroid(corrected, 0) - centroid(corrected, 1));
+    EXPECT_GT(before, 0.1) << "the fixture must show a fringe";
+    EXPECT_LT(after, before * 0.25) << "red against green " << before << " px -> " << after << " px";
+}
+
 TEST(LensCorrection, VignettingBrightensTheCorners)
 {
     QVFloatImage flat;
