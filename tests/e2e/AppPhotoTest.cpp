@@ -9,9 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QImage>
 #include <QProcess>
-#include <QSet>
 
 namespace {
 
@@ -28,35 +26,29 @@ QStringList entityStoreFiles()
     return files;
 }
 
-// A gradient, so that the enhancement has something to change.
-QString writePhoto(const QString& folder, const QString& name, int width, int height)
+// Runs the image tool; its standard output.
+QByteArray runImageTool(const QStringList& arguments)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(30 + x * 180 / width, 50 + y * 150 / height, 110));
-    const QString path = QDir(folder).filePath(name);
-    EXPECT_TRUE(image.save(path, "JPEG", 92));
-    return path;
-}
-
-int distinctColours(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return int(colours.size());
+    QProcess tool;
+    tool.start(qEnvironmentVariable("VANTOREL_IMAGE_TOOL"), arguments);
+    EXPECT_TRUE(tool.waitForFinished(kStartBoundMs));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
+                                  << tool.readAllStandardError().toStdString();
+    return tool.readAllStandardOutput();
 }
 
 TEST(AppPhotoTest, APhotoOnTheCommandLineIsValidatedProcessedStoredAndShown)
 {
     const QString appPath = qEnvironmentVariable("VANTOREL_APP");
-    const QString grabPath = qEnvironmentVariable("VANTOREL_SCREEN_GRAB");
     ASSERT_FALSE(appPath.isEmpty()) << "VANTOREL_APP names the application";
+    ASSERT_FALSE(qEnvironmentVariable("VANTOREL_IMAGE_TOOL").isEmpty()) << "VANTOREL_IMAGE_TOOL names the image tool";
     ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
     const QString dir = vantorel::test::makeTempDir("photos");
-    const QString photo = writePhoto(dir, "garden.jpg", 1200, 800);
+    // A gradient, so that the enhancement has something to change.
+    const QString photo = QDir(dir).filePath("garden.jpg");
+    runImageTool({"photo", photo, "1200", "800"});
+    ASSERT_TRUE(QFileInfo(photo).size() > 0);
 
     auto app = launchApp(appPath, dir, {photo});
     QByteArray log;
@@ -72,17 +64,10 @@ TEST(AppPhotoTest, APhotoOnTheCommandLineIsValidatedProcessedStoredAndShown)
         return stores.size() == 1 && QFileInfo(stores.first()).size() > 0;
     })) << "entity store files: " << stores.join(", ").toStdString();
 
-    if (!grabPath.isEmpty()) {
-        const QString shot = QDir(qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR")).filePath("e2e-app-photo.png");
-        QProcess grab;
-        grab.start(grabPath, {shot});
-        ASSERT_TRUE(grab.waitForFinished(kStartBoundMs));
-        EXPECT_EQ(grab.exitCode(), 0) << grab.readAllStandardError().toStdString();
-        const QImage screen(shot);
-        ASSERT_FALSE(screen.isNull());
-        // An empty X screen is one colour; the window brings text, a list and the thumbnail.
-        EXPECT_GT(distinctColours(screen), 50) << "screenshot at " << shot.toStdString();
-    }
+    const QString shot = QDir(qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR")).filePath("e2e-app-photo.png");
+    const int colours = runImageTool({"grab", shot}).trimmed().toInt();
+    // An empty X screen is one colour; the window brings text, a list and the thumbnail.
+    EXPECT_GT(colours, 50) << "screenshot at " << shot.toStdString();
 
     app->terminate();
     ASSERT_TRUE(app->waitForFinished(kQuitBoundMs)) << "the application did not quit";

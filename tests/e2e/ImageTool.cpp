@@ -1,0 +1,57 @@
+// Image work of the end-to-end tests, in its own process so that the test
+// programs themselves stay free of the GUI libraries:
+//   e2e_image_tool photo OUTPUT.jpg WIDTH HEIGHT   writes a gradient photo
+//   e2e_image_tool grab OUTPUT.png                 writes what the X server
+//                                                  shows and prints how many
+//                                                  colours a sample of it has
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int writePhoto(const char* path, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 2;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(30 + x * 180 / width, 50 + y * 150 / height, 110));
+    return image.save(QString::fromLocal8Bit(path), "JPEG", 92) ? 0 : 1;
+}
+
+int grab(int argc, char** argv, const char* path)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 1;
+    const QImage shot = screen->grabWindow(0).toImage();
+    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(path), "PNG"))
+        return 1;
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            colours.insert(shot.pixel(x, y));
+    std::printf("%lld\n", static_cast<long long>(colours.size()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "photo") == 0)
+        return writePhoto(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 3 && std::strcmp(argv[1], "grab") == 0)
+        return grab(argc, argv, argv[2]);
+    std::fprintf(stderr, "usage: %s photo OUTPUT.jpg WIDTH HEIGHT | grab OUTPUT.png\n", argv[0]);
+    return 2;
+}
