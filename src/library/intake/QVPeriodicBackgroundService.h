@@ -14,7 +14,9 @@
 // with callbackOnOtherQueue the fire block is then passed to the callback queue.
 //
 // The timer table is touched only on the run queue. The clock serves the
-// intervals; ticks are handed to the run queue.
+// intervals; ticks are handed to the run queue. A running timer does not keep
+// the service alive: once its last owner lets go, ticks stop, and a tick
+// holds the service while its handler runs.
 class QVPeriodicBackgroundService : public QVBackgroundService {
 public:
     using FireBlock = std::function<void()>;

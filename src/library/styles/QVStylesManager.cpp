@@ -302,10 +302,16 @@ void QVStylesManager::addNewStyles(const QStringList& paths)
         const QFileInfo source(path);
         if (source.suffix() != extension)
             continue;
+        if (folder.isEmpty()) {
+            // No user folder: never a copy to a path outside it.
+            QVLogError("--- Error add Style: %s", qPrintable(path));
+            failed = true;
+            continue;
+        }
         const QString target = folder + QLatin1Char('/') + source.fileName();
         if (QFileInfo::exists(target))
             continue;
-        if (folder.isEmpty() || !source.isFile() || !QFile::copy(path, target)) {
+        if (!source.isFile() || !QFile::copy(path, target)) {
             QVLogError("--- Error add Style: %s", qPrintable(path));
             failed = true;
         }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QBuffer>
 #include <QImage>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
@@ -283,6 +284,29 @@ TEST_F(Styles, HostilePackagesLoadNoStyle)
         EXPECT_TRUE(QDir(outside).isEmpty()) << row.fixture;
         EXPECT_FALSE(QFileInfo::exists(temp + "/escaped.txt")) << row.fixture;
     }
+}
+
+TEST(ShippedStyles, EveryListedPackageOfTheBundleLoadsWithItsIcon)
+{
+    QVStylesManager::Configuration configuration;
+    configuration.resourcesPath = vantorel::test::resourcesDir();
+    configuration.userStylesDirectoryPath = makeTempDir();
+    configuration.temporaryParentPath = makeTempDir();
+    QVNotificationCenter center;
+    configuration.center = &center;
+    QVStylesManager manager(configuration);
+    const QStringList listed = manager.defaultStyleNames();
+    ASSERT_FALSE(listed.isEmpty());
+    const auto styles = manager.styles();
+    ASSERT_EQ(styles.size(), listed.size()) << "every listed package gives one style";
+    QSet<QString> uuids;
+    for (const auto& style : styles) {
+        uuids.insert(style->uuid());
+        EXPECT_FALSE(manager.iconForStyle(style).isNull()) << qPrintable(style->name());
+        for (const QVariant& resource : style->layersInfo().value(QVPreset::kResourcesKey).toMap())
+            EXPECT_TRUE(QFileInfo(resource.toString()).isFile()) << qPrintable(resource.toString());
+    }
+    EXPECT_EQ(uuids.size(), styles.size()) << "built-in styles are told apart by uuid";
 }
 
 TEST(StylesHelper, ReadsBase64PresetsAndSingleFileEntries)
