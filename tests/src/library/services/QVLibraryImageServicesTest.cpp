@@ -60,6 +60,9 @@ protected:
                                                noticed.notify_all();
                                            });
     }
+    // A notice can follow a completion the test has already seen: end the
+    // registration before the lists it writes to go.
+    ~ImageServices() override { token.reset(); }
     // The notice follows the completion on the same thread: wait for it, bounded.
     QStringList noticeKeys(qsizetype expected = 0)
     {
