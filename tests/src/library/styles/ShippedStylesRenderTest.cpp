@@ -1,0 +1,133 @@
+// The shipped styles as the application meets them: the bundle's catalogue
+// loaded through the styles manager, each style installed the way a photo
+// gets it, and rendered by the engine on a generated photo. A style that
+// loads but renders nothing, renders the same as another, or breaks the
+// photo (blank, clipped flat, wrong size) fails here.
+#include "TestSupport.h"
+#include "foundation/QVNotificationCenter.h"
+#include "library/presets/QVPresetHelpers.h"
+#include "library/styles/QVStylesManager.h"
+#include "vexa/QVImageProcessor.h"
+#include "vexa/QVPreset.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <future>
+
+namespace {
+
+using vantorel::test::makeTempDir;
+
+// Sky gradient over green ground, a skin-toned patch, a grey ramp and fine
+// texture: enough tones and hues for a look to show what it does.
+QImage generatedPhoto()
+{
+    QImage image(240, 160, QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double texture = 6 * std::sin(x * 1.7) * std::cos(y * 1.3);
+            int r, g, b;
+            if (y < 70) {
+                r = 90 + y, g = 140 + y, b = 220 - y / 3;
+            } else {
+                r = 70 + x / 8, g = 110 + (y - 70) / 3, b = 50;
+            }
+            if (x > 150 && x < 200 && y > 30 && y < 90)
+                r = 224, g = 172, b = 140;
+            if (y > 140)
+                r = g = b = x * 255 / (image.width() - 1);
+            const auto clamp = [&](int v) { return std::clamp(static_cast<int>(v + texture), 0, 255); };
+            image.setPixel(x, y, qRgb(clamp(r), clamp(g), clamp(b)));
+        }
+    return image;
+}
+
+QImage render(QVImageProcessorProtocol& processor)
+{
+    std::promise<QImage> rendered;
+    processor.processImageRect(QRectF(QPointF(0, 0), processor.canvasSize()), processor.canvasSize(),
+                               [&](const QImage& image) { rendered.set_value(image); });
+    return rendered.get_future().get().convertToFormat(QImage::Format_RGB888);
+}
+
+// Mean absolute difference per channel, in 8-bit levels.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* pa = a.constScanLine(y);
+        const uchar* pb = b.constScanLine(y);
+        for (int i = 0; i < a.width() * 3; ++i)
+            sum += std::abs(pa[i] - pb[i]);
+    }
+    return sum / (a.width() * a.height() * 3.0);
+}
+
+// Share of channel values at 0 or 255.
+double clippedShare(const QImage& image)
+{
+    long clipped = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* p = image.constScanLine(y);
+        for (int i = 0; i < image.width() * 3; ++i)
+            clipped += p[i] == 0 || p[i] == 255;
+    }
+    return clipped / (image.width() * image.height() * 3.0);
+}
+
+TEST(ShippedStylesRender, EveryCatalogueStyleRendersALookOfItsOwn)
+{
+    QVStylesManager::Configuration configuration;
+    configuration.resourcesPath = vantorel::test::resourcesDir();
+    configuration.userStylesDirectoryPath = makeTempDir();
+    configuration.temporaryParentPath = makeTempDir();
+    QVNotificationCenter center;
+    configuration.center = &center;
+    QVStylesManager manager(configuration);
+    const auto styles = manager.styles();
+    ASSERT_EQ(styles.size(), manager.defaultStyleNames().size());
+    ASSERT_FALSE(styles.isEmpty());
+
+    const QString photoPath = makeTempDir() + "/photo.png";
+    const QImage photo = generatedPhoto();
+    ASSERT_TRUE(photo.save(photoPath));
+    const double sourceClipped = clippedShare(photo);
+
+    auto processor = QVImageProcessor::create();
+    std::promise<QImage> loaded;
+    processor->loadImageAtURL(photoPath, QSizeF(photo.size()), [&](const QImage& image) { loaded.set_value(image); });
+    ASSERT_FALSE(loaded.get_future().get().isNull());
+    const QImage plain = render(*processor);
+    ASSERT_EQ(plain.size(), photo.size());
+    EXPECT_LT(meanDifference(plain, photo), 2.0) << "no style renders the photo as it is";
+
+    // Renders are kept for a look by eye.
+    const QString keep = vantorel::test::binaryDir() + "/style-renders";
+    QDir().mkpath(keep);
+    QList<QImage> looks;
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style->name().toStdString());
+        QVPresetHelpers::installLayersCreatedWithPresets({style}, false, *processor);
+        ASSERT_TRUE(QVPresetHelpers::layerWithIdentifier(QVPresetHelpers::kStyleGroupIdentifier, *processor))
+            << "the style gives layers";
+        const QImage look = render(*processor);
+        ASSERT_EQ(look.size(), photo.size());
+        look.save(keep + "/" + style->name() + ".png");
+        EXPECT_GT(meanDifference(look, plain), 4.0) << "the style changes the photo";
+        EXPECT_LT(meanDifference(look, plain), 60.0) << "the photo stays recognisable";
+        EXPECT_LT(clippedShare(look), sourceClipped + 0.05) << "the look does not clip the photo";
+        for (int i = 0; i < looks.size(); ++i)
+            EXPECT_GT(meanDifference(look, looks[i]), 2.0) << "same look as " << styles[i]->name().toStdString();
+        looks.append(look);
+    }
+
+    // Taking the style away gives the plain photo back.
+    QVPresetHelpers::installLayersCreatedWithPresets({}, false, *processor);
+    EXPECT_LT(meanDifference(render(*processor), plain), 0.5);
+}
+
+} // namespace
