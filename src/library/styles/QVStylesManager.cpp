@@ -103,10 +103,19 @@ QVStylesManager::LoadedStyle QVStylesManager::loadPackage(const QString& package
         return loaded;
     int number = 0;
     {
+        // A package unpacked again (built-ins while the catalogue is empty)
+        // reuses its folder rather than filling the temporary folder.
         std::lock_guard lock(m_mutex);
-        number = ++m_unpackedCount;
+        number = m_unpackFolderForPackage.value(packagePath);
+        if (number == 0) {
+            number = m_unpackFolderForPackage.size() + 1;
+            m_unpackFolderForPackage.insert(packagePath, number);
+        }
     }
     const QString folder = temp + QLatin1Char('/') + QString::number(number);
+    // No style of an earlier unpacking lives on (it gave none, or was removed
+    // as unused), so none of its files may show through in this one.
+    QDir(folder).removeRecursively();
     QVError error;
     if (!QVZipArchiveHelper::unzipFileAtPath(packagePath, folder, &error)) {
         QVLogDebug("Style package %s not unpacked: %s", qPrintable(packagePath), qPrintable(error.localizedDescription()));

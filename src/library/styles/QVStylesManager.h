@@ -105,7 +105,8 @@ private:
     QHash<QString, QString> m_stylePathForUUID;
     // Package path to its unpacked entry, for the packages that gave a style.
     QHash<QString, QString> m_unpackedPathForPackage;
-    int m_unpackedCount = 0;
+    // Package path to the number of its folder in the temporary folder.
+    QHash<QString, int> m_unpackFolderForPackage;
     QHash<QString, std::shared_ptr<QVPreset>> m_styleForPath;
     mutable std::unique_ptr<QTemporaryDir> m_tempDirectory;
     mutable QString m_userStylesDirectoryPath;
