@@ -249,6 +249,21 @@ TEST_F(Styles, APackageNeverWritesOverAnotherPackagesFiles)
     EXPECT_EQ(fileBytes(lutOf("W-1")), QByteArray("LUT"));
 }
 
+TEST_F(Styles, APackageBackAtAnOldPathShowsNoneOfTheOldFiles)
+{
+    writePackage(user + "/Cool.vstyle", "C-1", "Cool"); // with res/look.cube
+    auto manager = make();
+    ASSERT_TRUE(QFile::remove(user + "/Cool.vstyle"));
+    manager->updateStyles(); // unused: removed
+    writeZip(user + "/Cool.vstyle", {{"Cool.vstyle/Contents/preset.vstyle", presetXML("C-2", "New Cool", {{"lut", "res/look.cube"}})}});
+    manager->updateStyles();
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "New Cool"}));
+    const QString lut = manager->styleWithUUID("C-2")->layersInfo().value("CachedResources").toMap().value("lut").toString();
+    EXPECT_FALSE(QFileInfo::exists(lut)) << "the old package's resource must not stand in";
+    EXPECT_EQ(QDir(manager->tempDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2)
+        << "one folder per package path, however often it is unpacked";
+}
+
 // Packages that must load no style and write nothing outside the unpack folder.
 TEST_F(Styles, HostilePackagesLoadNoStyle)
 {
