@@ -24,7 +24,7 @@ public:
         explicit operator bool() const { return lens != nullptr; }
     };
 
-    // The best entry for the lens of the spec; none when the lens is unknown.
+    // The best entry for the lens described; none when the lens is unknown.
     Match find(const QVLensSpec& spec);
 
 private:

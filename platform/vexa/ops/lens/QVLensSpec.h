@@ -17,6 +17,6 @@ struct QVLensSpec {
     bool isUsable() const { return !lensModel.isEmpty() && focalLength > 0.0; }
 
     // Reads the EXIF of a photo file with exiv2. Nothing when the file has no
-    // readable metadata; a spec that is not usable when the lens is not named.
+    // readable metadata; a description that is not usable when the lens is not named.
     static std::optional<QVLensSpec> fromFile(const QString& path);
 };
