@@ -487,6 +487,10 @@ void QVImageProcessor::clearVexaCache()
     }
     // Trim libvips' operation cache to nothing and restore its limit
     // (vips_cache_drop_all would tear the cache down for the whole process).
+    // The limit is process-wide: two processors trimming at once must not read
+    // each other's zero and leave the cache off for good.
+    static std::mutex trimMutex;
+    std::lock_guard trim(trimMutex);
     const int limit = vips_cache_get_max();
     vips_cache_set_max(0);
     vips_cache_set_max(limit);

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <vips/vips.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -289,6 +290,26 @@ TEST(Processor, CleaningDuringRendersKeepsTheSource)
     stop = true;
     cleaner.join();
     EXPECT_EQ(processor->canvasSize(), QSizeF(480, 320));
+}
+
+// The libvips cache limit is shared by the process: processors trimming the
+// cache at the same time leave it where it was, never switched off.
+TEST(Processor, ConcurrentCacheTrimsKeepTheCacheLimit)
+{
+    const int limit = vips_cache_get_max();
+    ASSERT_GT(limit, 0);
+    std::vector<Processor> processors;
+    for (int i = 0; i < 4; ++i)
+        processors.push_back(makeProcessor());
+    std::vector<std::thread> trimmers;
+    for (const Processor& processor : processors)
+        trimmers.emplace_back([processor] {
+            for (int i = 0; i < 2000; ++i)
+                processor->clearVexaCache();
+        });
+    for (std::thread& trimmer : trimmers)
+        trimmer.join();
+    EXPECT_EQ(vips_cache_get_max(), limit);
 }
 
 TEST(Processor, ParamsDeliverTheRequestedColourSpaceAtSixteenBits)
