@@ -486,6 +486,16 @@ TEST(CameraProfile, NeutralProfileChangesNothingAndTheMapsDoTheirWork)
     const QString darker = writeFile(QStringLiteral("curve.dcp"), makeDcp({{50940, 11, floats({0, 0, 0.5f, 0.25f, 1, 1}), 6}}));
     const QVFloatImage darkened = run(op("VEXACameraProfileEffect"), image, {1.0}, darker);
     EXPECT_LT(darkened.rgb[9], image.rgb[9] * 0.8f);
+
+    // A curve whose last point lies short of white holds its last value above it.
+    const auto shortCurve = QVDCPProfile::parse(makeDcp({{50940, 11, floats({0, 0, 0.5f, 0.8f}), 4}}));
+    ASSERT_TRUE(shortCurve.has_value());
+    float white[3] = {1.0f, 1.0f, 1.0f};
+    shortCurve->apply(white);
+    for (float c : white) {
+        EXPECT_GT(c, 0.5f);
+        EXPECT_LT(c, 0.85f);
+    }
 }
 
 TEST(CameraProfile, HostileProfilesAreErrorsNeverCrashes)

@@ -279,7 +279,8 @@ std::optional<QVDCPProfile> QVDCPProfile::parse(const QByteArray& bytes, QString
         size_t seg = 0;
         for (int i = 0; i < kCurveTableSize; ++i) {
             const float x = static_cast<float>(i) / (kCurveTableSize - 1);
-            while (seg + 3 < n && x > profile.m_toneCurve[seg + 2])
+            // Stay on the last segment: past its end the curve holds its last value.
+            while (seg + 4 < n && x > profile.m_toneCurve[seg + 2])
                 seg += 2;
             const float x0 = profile.m_toneCurve[seg], y0 = profile.m_toneCurve[seg + 1];
             const float x1 = profile.m_toneCurve[seg + 2], y1 = profile.m_toneCurve[seg + 3];
