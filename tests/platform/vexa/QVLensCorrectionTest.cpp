@@ -150,7 +150,8 @@ TEST(LensSpec, PhotosWithoutMetadataOrFilesThatAreNoPhotos)
     const QString junk = QDir(vantorel::test::makeTempDir(QStringLiteral("junk"))).filePath(QStringLiteral("junk.jpg"));
     QFile file(junk);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xff\xd8\xff\xe1\x00\x10" "Exif\0\0MM\0*\0\0\0\x08garbage", 30);
+    static const char kJunk[] = "\xff\xd8\xff\xe1\x00\x10" "Exif\0\0MM\0*\0\0\0\x08garbage";
+    file.write(kJunk, sizeof kJunk - 1);
     file.close();
     EXPECT_FALSE(QVLensSpec::fromFile(junk).has_value() && QVLensSpec::fromFile(junk)->isUsable());
 }
