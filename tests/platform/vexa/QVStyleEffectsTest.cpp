@@ -379,9 +379,22 @@ TEST(StyleEffects, TextureOverlayBlendsAndBrokenTexturesPassThrough)
         {"truncated-png", writeFile(QStringLiteral("truncated.png"), png.left(png.size() / 2))},
         {"text-named-png", writeFile(QStringLiteral("text.png"), "not an image at all")},
         {"empty", writeFile(QStringLiteral("empty.png"), {})},
+        // A format outside the trusted loaders, under a trusted name.
+        {"portable-pixmap-named-png", writeFile(QStringLiteral("pixmap.png"), "P3\n2 2\n255\n0 0 0 0 0 0 0 0 0 0 0 0\n")},
     };
     for (const auto& [name, path] : broken)
         EXPECT_EQ(run(op("VEXATextureEffect"), image, {1.0, 3}, path).rgb, image.rgb) << name;
+
+    // A name that ends like load options is the file's own name, read as it stands.
+    QByteArray blackPng;
+    {
+        QFile file(blackPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        blackPng = file.readAll();
+    }
+    const QString bracketed = writeFile(QStringLiteral("dark.png[shrink=2]"), blackPng);
+    const QVFloatImage bracketHalved = run(op("VEXATextureEffect"), image, {0.5, 0}, bracketed);
+    EXPECT_NEAR(bracketHalved.rgb[3 * 40], image.rgb[3 * 40] * 0.5f, 1e-6);
 }
 
 namespace {

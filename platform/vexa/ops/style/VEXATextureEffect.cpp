@@ -34,6 +34,18 @@ struct State : QVOpState {
     float scaleU = 1.0f, scaleV = 1.0f; // canvas to texture, for the centred cover fit
 };
 
+// libvips names the loader by class ("VipsForeignLoadPngSource") or nickname ("pngload_source").
+bool isTrustedLoader(const char* loader)
+{
+    QByteArray name = QByteArray(loader).toLower();
+    if (name.startsWith("vipsforeignload"))
+        name = name.mid(15);
+    for (const char* trusted : {"png", "jpeg", "tiff", "webp"})
+        if (name.startsWith(trusted))
+            return true;
+    return false;
+}
+
 bool loadTexture(const QString& path, QVFloatImage& out, QString& error)
 {
     const QFileInfo info(path);
@@ -46,14 +58,22 @@ bool loadTexture(const QString& path, QVFloatImage& out, QString& error)
         return false;
     }
     try {
-        const QByteArray file = path.toUtf8();
-        vips::VImage header = vips::VImage::new_from_file(file.constData(), vips::VImage::option()->set("fail", true));
+        // Opened as a source, so a name ending in "[...]" is not read as load
+        // options, and only through the loaders trusted with outside files.
+        const vips::VSource source = vips::VSource::new_from_file(path.toUtf8().constData());
+        const char* loader = vips_foreign_find_load_source(source.get_source());
+        vips_error_clear();
+        if (!loader || !isTrustedLoader(loader)) {
+            error = QStringLiteral("texture \"%1\" is not a PNG, JPEG, TIFF or WebP image").arg(path);
+            return false;
+        }
+        vips::VImage header = vips::VImage::new_from_source(source, "", vips::VImage::option()->set("fail", true));
         if (static_cast<double>(header.width()) * header.height() > kMaxSourcePixels) {
             error = QStringLiteral("texture \"%1\" has too many pixels").arg(path);
             return false;
         }
-        vips::VImage image = vips::VImage::thumbnail(file.constData(), kMaxTextureSide,
-                                                     vips::VImage::option()->set("size", VIPS_SIZE_DOWN));
+        vips::VImage image = vips::VImage::thumbnail_source(vips::VSource::new_from_file(path.toUtf8().constData()), kMaxTextureSide,
+                                                            vips::VImage::option()->set("size", VIPS_SIZE_DOWN));
         if (image.interpretation() != VIPS_INTERPRETATION_sRGB && image.interpretation() != VIPS_INTERPRETATION_B_W)
             image = image.colourspace(VIPS_INTERPRETATION_sRGB);
         if (image.has_alpha())
