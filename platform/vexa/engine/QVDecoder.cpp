@@ -21,6 +21,13 @@ using vips::VImage;
 namespace qvdecode {
 namespace {
 
+// Opens through a fresh source each time: libvips caches loads by file name,
+// so a photo rewritten on disk would otherwise come back with its old pixels.
+VImage openFile(const QString& path, vips::VOption* options)
+{
+    return VImage::new_from_source(vips::VSource::new_from_file(path.toUtf8().constData()), "", options);
+}
+
 // The loaders we trust with files from anywhere.
 const QSet<QString>& allowedLoaders()
 {
@@ -51,14 +58,22 @@ bool withinLimits(qint64 width, qint64 height, const QString& path, QVError* err
 
 QString findLoader(const QString& path)
 {
-    const char* loader = vips_foreign_find_load(path.toUtf8().constData());
+    // Sniffed from the same kind of source the decode opens, so the loader
+    // checked is the loader used (a file name is never read as load options).
+    const char* loader = nullptr;
+    try {
+        const vips::VSource source = vips::VSource::new_from_file(path.toUtf8().constData());
+        loader = vips_foreign_find_load_source(source.get_source());
+    } catch (const vips::VError&) {
+    }
     vips_error_clear();
     if (!loader)
         return {};
     QString name = QString::fromLatin1(loader);
-    // Nicknames of the file loaders, without the class prefix where it is given.
+    // Nicknames of the loaders, without the class prefix or source suffix.
     if (name.startsWith(QLatin1String("VipsForeignLoad")))
-        name = name.mid(15).toLower().remove(QLatin1String("file")) + QStringLiteral("load");
+        name = name.mid(15).toLower().remove(QLatin1String("source")).remove(QLatin1String("file")) + QStringLiteral("load");
+    name.remove(QLatin1String("_source"));
     return name;
 }
 
@@ -212,8 +227,7 @@ std::shared_ptr<QVSourceImage> decodeVips(const QString& path, const QString& lo
                                           const std::shared_ptr<QVCancelFlagWrapper>& cancel, QVError* error,
                                           bool inMemory = true)
 {
-    const QByteArray file = path.toUtf8();
-    VImage header = VImage::new_from_file(file.constData(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    VImage header = openFile(path, VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
     if (!withinLimits(header.width(), header.height(), path, error))
         return nullptr;
     const int orientation = orientationOf(header);
@@ -230,7 +244,7 @@ std::shared_ptr<QVSourceImage> decodeVips(const QString& path, const QString& lo
             shrink *= 2;
         options->set("shrink", shrink);
     }
-    VImage image = VImage::new_from_file(file.constData(), options);
+    VImage image = openFile(path, options);
     if (cancelled(cancel)) {
         fail(error, Cancelled, QStringLiteral("Loading %1 was cancelled").arg(path));
         return nullptr;
@@ -315,7 +329,7 @@ std::optional<QVImageHeader> readHeader(const QString& path, QVError* error)
         return std::nullopt;
     }
     try {
-        VImage image = VImage::new_from_file(path.toUtf8().constData(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        VImage image = openFile(path, VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
         if (!withinLimits(image.width(), image.height(), path, error))
             return std::nullopt;
         QVImageHeader header;
