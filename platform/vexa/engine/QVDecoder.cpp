@@ -6,6 +6,7 @@
 #include "vexa/QVVexaProcessorConfigManager.h"
 #include "vexa/QVVexaService.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 
@@ -17,6 +18,15 @@
 #include <cstring>
 
 using vips::VImage;
+
+bool QVSourceImage::fileChangedSince(const QString& path) const
+{
+    if (fileSize < 0)
+        return false;
+    const QFileInfo now(path);
+    return !now.exists() || now.size() != fileSize || now.lastModified().toMSecsSinceEpoch() != fileModifiedMs;
+}
+
 
 namespace qvdecode {
 namespace {
@@ -349,13 +359,18 @@ namespace {
 std::shared_ptr<QVSourceImage> decodeWith(const QString& path, const QSize& fitSize,
                                           const std::shared_ptr<QVCancelFlagWrapper>& cancel, QVError* error, bool inMemory)
 {
+    const QFileInfo before(path);
     const std::optional<QVImageHeader> header = readHeader(path, error);
     if (!header)
         return nullptr;
     try {
-        if (header->raw)
-            return decodeRaw(path, fitSize, cancel, error);
-        return decodeVips(path, header->loader, fitSize, cancel, error, inMemory);
+        std::shared_ptr<QVSourceImage> source = header->raw ? decodeRaw(path, fitSize, cancel, error)
+                                                            : decodeVips(path, header->loader, fitSize, cancel, error, inMemory);
+        if (source) {
+            source->fileSize = before.size();
+            source->fileModifiedMs = before.lastModified().toMSecsSinceEpoch();
+        }
+        return source;
     } catch (const vips::VError& e) {
         vips_error_clear();
         fail(error, DecodeFailed, QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what()).trimmed()));

@@ -29,6 +29,13 @@ struct QVSourceImage {
     QByteArray icc;   // RGB profile of the pixels; empty means sRGB
     QSize canvasSize; // full-resolution oriented size of the photo
     bool raw = false;
+    // The file as it was when decoding began, so a later full-size pass can
+    // tell that the photo was rewritten in between (-1 when unknown).
+    qint64 fileSize = -1;
+    qint64 fileModifiedMs = -1;
+
+    // True when the file at path is no longer the one these pixels came from.
+    bool fileChangedSince(const QString& path) const;
 
     int width() const { return image.width(); }
     int height() const { return image.height(); }

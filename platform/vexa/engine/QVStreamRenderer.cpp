@@ -359,6 +359,10 @@ bool renderToFile(const std::shared_ptr<const QVSourceImage>& loaded, const QStr
         output.depth = 8;
     std::shared_ptr<const QVSourceImage> full = loaded;
     if (QSize(loaded->width(), loaded->height()) != loaded->canvasSize) {
+        // A decode of a file rewritten since the load would export other pixels,
+        // or a truncated photo padded out, under the loaded photo's name.
+        if (loaded->fileChangedSince(sourcePath))
+            return fail(error, qvdecode::DecodeFailed, QStringLiteral("%1 changed since it was loaded").arg(sourcePath));
         full = stream && !wholeImage ? qvdecode::decodeStreaming(sourcePath, nullptr, error)
                                      : qvdecode::decode(sourcePath, QSize(), nullptr, error);
         if (!full)
