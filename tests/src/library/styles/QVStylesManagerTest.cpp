@@ -4,6 +4,7 @@
 #include "foundation/QVNotificationCenter.h"
 #include "foundation/QVPropertyList.h"
 #include "vexa/QVPreset.h"
+#include "BundleStylesManager.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -303,13 +304,8 @@ TEST_F(Styles, HostilePackagesLoadNoStyle)
 
 TEST(ShippedStyles, EveryListedPackageOfTheBundleLoadsWithItsIcon)
 {
-    QVStylesManager::Configuration configuration;
-    configuration.resourcesPath = vantorel::test::resourcesDir();
-    configuration.userStylesDirectoryPath = makeTempDir();
-    configuration.temporaryParentPath = makeTempDir();
     QVNotificationCenter center;
-    configuration.center = &center;
-    QVStylesManager manager(configuration);
+    QVStylesManager manager(bundleStylesConfiguration(center));
     const QStringList listed = manager.defaultStyleNames();
     ASSERT_FALSE(listed.isEmpty());
     const auto styles = manager.styles();

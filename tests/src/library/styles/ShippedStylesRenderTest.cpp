@@ -3,6 +3,7 @@
 // gets it, and rendered by the engine on a generated photo. A style that
 // loads but renders nothing, renders the same as another, or breaks the
 // photo (blank, clipped flat, wrong size) fails here.
+#include "BundleStylesManager.h"
 #include "TestSupport.h"
 #include "foundation/QVNotificationCenter.h"
 #include "library/presets/QVPresetHelpers.h"
@@ -81,13 +82,8 @@ double clippedShare(const QImage& image)
 
 TEST(ShippedStylesRender, EveryCatalogueStyleRendersALookOfItsOwn)
 {
-    QVStylesManager::Configuration configuration;
-    configuration.resourcesPath = vantorel::test::resourcesDir();
-    configuration.userStylesDirectoryPath = makeTempDir();
-    configuration.temporaryParentPath = makeTempDir();
     QVNotificationCenter center;
-    configuration.center = &center;
-    QVStylesManager manager(configuration);
+    QVStylesManager manager(bundleStylesConfiguration(center));
     const auto styles = manager.styles();
     ASSERT_EQ(styles.size(), manager.defaultStyleNames().size());
     ASSERT_FALSE(styles.isEmpty());
