@@ -13,10 +13,14 @@ PACKAGES=(
   libopencv-objdetect-dev libopencv-imgproc-dev opencv-data libtiff-dev
   # formats
   libplist-dev libzip-dev
+  # secrets (upload tokens in the system keyring)
+  qtkeychain-qt6-dev
   # desktop integration
   dbus dbus-x11 fonts-inter libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3-skimage
+  # end-to-end tests: real X input, window queries, metadata checks; build-time font tool
+  xdotool x11-utils exiv2 python3-fonttools
 )
 
 missing=()
