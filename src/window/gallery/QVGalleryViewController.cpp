@@ -79,7 +79,6 @@ void QVGalleryViewController::loadView()
         if (self->m_exportPanel && self->m_exportPanel->view())
             self->m_exportPanel->view()->setFrame(bounds);
     };
-    viewDidLoad();
 }
 
 QVView* QVGalleryViewController::backgroundView()
