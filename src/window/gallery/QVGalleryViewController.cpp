@@ -24,18 +24,26 @@ class GalleryRootView : public QVView {
 public:
     using QVView::QVView;
     std::function<void()> onFrame;
+    // Told with true when the view enters a window, false when it leaves one.
+    std::function<void(bool)> onWindow;
     void setFrame(const QRectF& frame) override
     {
         QVView::setFrame(frame);
         if (onFrame)
             onFrame();
     }
+    void viewDidMoveToWindow() override
+    {
+        QVView::viewDidMoveToWindow();
+        if (onWindow)
+            onWindow(window() != nullptr);
+    }
 };
 
 } // namespace
 
 QVGalleryViewController::QVGalleryViewController(Environment environment, QObject* parent)
-    : QVViewController(QStringLiteral("QVGalleryViewController"), parent), m_env(std::move(environment))
+    : QVOverlayedViewController(QStringLiteral("QVGalleryViewController"), parent), m_env(std::move(environment))
 {
     Q_ASSERT(m_env.services);
 }
@@ -79,6 +87,15 @@ void QVGalleryViewController::loadView()
         if (self->m_exportPanel && self->m_exportPanel->view())
             self->m_exportPanel->view()->setFrame(bounds);
     };
+    // The key monitor lives while the gallery is in a window.
+    root->onWindow = [self](bool inWindow) {
+        if (!self)
+            return;
+        if (inWindow)
+            self->viewWillAppear();
+        else
+            self->viewWillDisappear();
+    };
 }
 
 QVView* QVGalleryViewController::backgroundView()
@@ -95,6 +112,7 @@ QVView* QVGalleryViewController::backgroundView()
 
 void QVGalleryViewController::viewDidLoad()
 {
+    QVOverlayedViewController::viewDidLoad();
     m_collectionView->setDataSource(this);
     updateLayout();
     m_collectionView->setHasVerticalScroller(true);
@@ -164,20 +182,17 @@ std::optional<QStringList> QVGalleryViewController::paths() const
 {
     if (!m_datasource)
         return std::nullopt;
-    const auto validated = m_datasource->imagesPaths();
-    if (!validated)
-        return std::nullopt;
-    return *validated + m_datasource->imagesPathsWithoutValidation().value_or(QStringList());
+    return m_datasource->imagesPaths() + m_datasource->imagesPathsWithoutValidation();
 }
 
 std::optional<QStringList> QVGalleryViewController::pathsWithoutValidation() const
 {
-    return m_datasource ? m_datasource->imagesPathsWithoutValidation() : std::nullopt;
+    return m_datasource ? std::optional<QStringList>(m_datasource->imagesPathsWithoutValidation()) : std::nullopt;
 }
 
 std::optional<QStringList> QVGalleryViewController::imagePaths() const
 {
-    return m_datasource ? m_datasource->imagesPaths() : std::nullopt;
+    return m_datasource ? std::optional<QStringList>(m_datasource->imagesPaths()) : std::nullopt;
 }
 
 qint64 QVGalleryViewController::numberOfItemsInSection(QVGalleryCollectionView*)
@@ -302,7 +317,7 @@ void QVGalleryViewController::reloadItems(const QStringList& reloaded, std::func
     });
 }
 
-void QVGalleryViewController::reloadLastCells(qint64 n)
+void QVGalleryViewController::reloadLastCells(qsizetype n)
 {
     const qint64 count = paths().value_or(QStringList()).size();
     if (n > 0 && n < count) {
@@ -327,13 +342,13 @@ void QVGalleryViewController::update()
         const QStringList all = paths().value_or(QStringList());
         if (all.isEmpty()) {
             startOver();
-        } else if (all.size() == 1 && m_delegate && m_delegate->respondsToDidLeaveASingleImage()) {
-            if (m_datasource)
-                m_datasource->saveTempPath(all.first());
-            const QPointer<QVGalleryViewController> self(this);
-            m_delegate->galleryViewControllerDidLeaveASingleImageWithPath(this, all.first(), [self] {
-                if (self && self->m_datasource)
-                    self->m_datasource->clearTempPaths();
+        } else if (all.size() == 1 && m_delegate) {
+            QPointer<QVExportImageDatasource> store(m_datasource ? m_datasource->exportPathStorage() : nullptr);
+            if (store)
+                store->saveTempPath(all.first());
+            m_delegate->galleryViewControllerDidLeaveASingleImageWithPath(this, all.first(), [store] {
+                if (store)
+                    store->clearTempPaths();
             });
             validateQuickPreviewVisibility();
         }
@@ -437,25 +452,25 @@ void QVGalleryViewController::removeItemsAtIndexPaths(const QVItemSet& items)
         if (pending.contains(path))
             removedPending.append(path);
 
+    QPointer<QVExportImageDatasource> store(m_datasource ? m_datasource->exportPathStorage() : nullptr);
     if (!remaining.isEmpty()) {
-        if (m_delegate && m_delegate->respondsToDidLeaveASingleImage()) {
-            if (m_datasource)
-                m_datasource->saveTempPath(remaining);
-            const QPointer<QVGalleryViewController> self(this);
+        if (m_delegate) {
+            if (store)
+                store->saveTempPath(remaining);
             QVGalleryServices* services = m_env.services;
             m_delegate->galleryViewControllerDidLeaveASingleImageWithPath(
-                this, remaining, [self, services, removed, removedPending] {
-                    if (self && self->m_datasource && !removedPending.isEmpty())
-                        self->m_datasource->removePathsWithoutValidation(removedPending);
+                this, remaining, [store, services, removed, removedPending] {
+                    if (store && !removedPending.isEmpty())
+                        store->removePathsWithoutValidation(removedPending);
                     services->deleteImagesWithPaths(removed);
-                    if (self && self->m_datasource)
-                        self->m_datasource->clearTempPaths();
+                    if (store)
+                        store->clearTempPaths();
                 });
             validateQuickPreviewVisibility();
         }
     } else {
-        if (m_datasource && !removedPending.isEmpty())
-            m_datasource->removePathsWithoutValidation(removedPending);
+        if (store && !removedPending.isEmpty())
+            store->removePathsWithoutValidation(removedPending);
         m_env.services->deleteImagesWithPaths(removed);
         const QPointer<QVGalleryViewController> self(this);
         QPointer<QVGalleryCollectionView> grid = m_collectionView;

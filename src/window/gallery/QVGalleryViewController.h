@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/window/QVViewController.h"
+#include "window/QVWindowScreens.h"
+#include "window/base/QVOverlayedViewController.h"
+#include "window/main/QVExportImageDatasource.h"
 #include "window/gallery/QVGalleryCollectionView.h"
 #include "window/gallery/QVGalleryExportPanel.h"
 #include "window/gallery/QVGalleryFlowLayout.h"
@@ -13,6 +15,7 @@
 #include "window/gallery/QVGalleryKeyMonitor.h"
 
 #include <QHash>
+#include <QMap>
 #include <QPointer>
 #include <QRectF>
 #include <QSet>
@@ -27,39 +30,6 @@ class QVGalleryServices;
 class QVGalleryViewController;
 class QVNotificationCenter;
 class QVView;
-class QVExportImageDatasource;
-
-// Where the gallery's paths come from (the main window controller). All optional.
-class QVGalleryControllerDatasource {
-public:
-    virtual ~QVGalleryControllerDatasource() = default;
-    // Null: no validated list (the gallery then shows nothing).
-    virtual std::optional<QStringList> imagesPaths() { return std::nullopt; }
-    virtual std::optional<QStringList> imagesPathsWithoutValidation() { return std::nullopt; }
-    // The window's path store: the gallery keeps a leaving photo there during
-    // the move to the single-image screen, and drops removed pending paths.
-    virtual void saveTempPath(const QString&) {}
-    virtual void clearTempPaths() {}
-    virtual void removePathsWithoutValidation(const QStringList&) {}
-};
-
-class QVGalleryControllerDelegate {
-public:
-    virtual ~QVGalleryControllerDelegate() = default;
-    virtual void removeAllItemsInGalleryController(QVGalleryViewController*) {}
-    virtual void clickStartOverInGalleryController(QVGalleryViewController*) {}
-    virtual bool respondsToDidLeaveASingleImage() const { return false; }
-    virtual void galleryViewControllerDidLeaveASingleImageWithPath(QVGalleryViewController*, const QString&,
-                                                                   std::function<void()> animationCompletion)
-    {
-        if (animationCompletion)
-            animationCompletion();
-    }
-    virtual bool isTransitAnimating() { return false; }
-    // The window's import-more button follows the export state.
-    virtual void setShowImportMoreButton(bool) {}
-    virtual void setImportMoreButtonEnabled(bool) {}
-};
 
 // The gallery screen (window mode 2): a grid of enhanced thumbnails of the
 // window's validated and pending photos. Each vended cell asks the image
@@ -71,7 +41,10 @@ public:
 // menu; shows the quick preview; hosts the export panel.
 //
 // Main thread only, except reloadItems(), which any thread may call.
-class QVGalleryViewController : public QVViewController,
+class QVGalleryViewController : public QVOverlayedViewController,
+                                public QVGalleryScreen,
+                                public QVExportableController,
+                                public QVExportViewControllable,
                                 public QVGalleryCollectionViewDataSource,
                                 public QVGalleryFlowLayoutDelegate,
                                 public QVGallaryItemDelegate,
@@ -88,7 +61,7 @@ public:
     static constexpr int kExportTag = 22127;
     static constexpr int kRemoveTag = 22128;
     static constexpr int kApplyAllTag = 22129;
-    static inline const QString kExportViewStateDidChange = QStringLiteral("QVExportViewStateDidChange");
+    static inline const QString kExportViewStateDidChange = kQVExportViewStateDidChange;
     static inline const QString kCollectionViewKey = QStringLiteral("QVGalleryViewControllerCollectionViewKey");
     static inline const QString kBackgroundViewKey = QStringLiteral("QVGalleryViewControllerBackgroundViewKey");
     static inline const QString kExportPhotosButtonKey = QStringLiteral("QVGalleryViewControllerExportPhotosButtonKey");
@@ -103,6 +76,9 @@ public:
         QVQuickPreviewImageScreenFactory makeQuickPreviewScreen;
         // The export menu's finder of a spring menu in the view tree, for the transitions.
         std::function<QVLayerView*(QVLayerView* root)> findExportSpringMenu;
+        // The window's import-more button follows the export state.
+        std::function<void(bool shown)> setShowImportMoreButton;
+        std::function<void(bool enabled)> setImportMoreButtonEnabled;
     };
 
     explicit QVGalleryViewController(Environment environment, QObject* parent = nullptr);
@@ -117,9 +93,9 @@ public:
     void viewWillDisappear();
 
     QVGalleryControllerDatasource* datasource() const { return m_datasource; }
-    void setDatasource(QVGalleryControllerDatasource* source) { m_datasource = source; }
+    void setDatasource(QVGalleryControllerDatasource* source) override { m_datasource = source; }
     QVGalleryControllerDelegate* delegate() const { return m_delegate; }
-    void setDelegate(QVGalleryControllerDelegate* delegate) { m_delegate = delegate; }
+    void setDelegate(QVGalleryControllerDelegate* delegate) override { m_delegate = delegate; }
 
     QVGalleryCollectionView* collectionView() const { return m_collectionView; }
     QVView* backgroundView();
@@ -133,9 +109,10 @@ public:
     // The UUID of the request the item last started.
     QString uuidForItem(const QVGallerySlide* slide) const;
 
-    void reloadItems(const QStringList& paths, std::function<void(bool finished)> completion = {});
-    void reloadLastCells(qint64 count);
-    void update();
+    void reloadItems(const QStringList& paths, std::function<void(bool finished)> completion) override;
+    void reloadItems(const QStringList& paths) { reloadItems(paths, {}); }
+    void reloadLastCells(qsizetype count) override;
+    void update() override;
     void reloadData();
     void insertIndexPath(const QVItemSet& items);
     void reloadCellWithImagePath(const QString& path);
@@ -185,29 +162,31 @@ public:
     void hideQuickpreview();
     void hideQuickPreviewIfNeeded();
     void validateQuickPreviewVisibility();
-    QVQuickPreviewImageScreen* quickPreviewViewController() const;
+    QVQuickPreviewImageScreen* quickPreviewImageScreen() const;
+    QVViewController* quickPreviewViewController() override;
     QRectF frameForCellAtIndexPath(qint64 item) const;
     QRectF frameForCurrentQuickPreviewCell() const;
     QRectF collectionItemFrameInScreenCoodinates(const QVGallerySlide* item) const;
     void scrollToSelectedIndexes();
-    void willPrepareToHideWindow();
+    bool respondsToWillPrepareToHideWindow() const override { return true; }
+    void willPrepareToHideWindow() override;
 
     void configureExportViewController();
-    QVGalleryExportPanel* exportViewController();
-    unsigned exportState() const;
+    QVGalleryExportPanel* exportViewController() override;
+    qint64 exportState() const override;
     void showBlur();
     void hideBlur();
     bool isBlurShown() const { return m_blurredView != nullptr; }
     void enableCollectionControls(bool enabled);
-    void onExportVCStateChange(unsigned state);
-    void prepareToStartOver(std::function<void()> completion);
-    QHash<QString, QVLayerView*> animatableViews();
+    void onExportVCStateChange(qint64 state);
+    void prepareToStartOver(std::function<void()> completion) override;
+    QVAnimatableViews animatableViews() override;
     // The export panel's partner answers.
     void exportControllerDidStart();
     void exportControllerDidCancel();
     void exportControllerDidFinish();
-    void exportControllerWillChangeExportState(unsigned state);
-    void exportControllerDidChangeExportState(unsigned state);
+    void exportControllerWillChangeExportState(qint64 state);
+    void exportControllerDidChangeExportState(qint64 state);
     bool exportControllerShouldShowSlider() const { return false; }
     QStringList exportControllerPathsToShare() const { return paths().value_or(QStringList()); }
     qint64 overlayElementsLayoutWithPathsCount(qint64) const { return 1; }

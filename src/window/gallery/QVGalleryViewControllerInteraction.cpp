@@ -285,9 +285,15 @@ bool QVGalleryViewController::isQuickpreviewVisible() const
     return m_quickPreview && m_quickPreview->isVisible() && !m_quickPreview->isHidden();
 }
 
-QVQuickPreviewImageScreen* QVGalleryViewController::quickPreviewViewController() const
+QVQuickPreviewImageScreen* QVGalleryViewController::quickPreviewImageScreen() const
 {
     return isQuickpreviewVisible() ? m_quickPreview->singleImageViewController() : nullptr;
+}
+
+QVViewController* QVGalleryViewController::quickPreviewViewController()
+{
+    QVQuickPreviewImageScreen* screen = quickPreviewImageScreen();
+    return screen ? screen->viewController() : nullptr;
 }
 
 void QVGalleryViewController::showQuickpreview()
@@ -394,8 +400,9 @@ void QVGalleryViewController::quickPreviewClosingCausedByRemovedFile(QVQuickPrev
     const QString path = controller->selectedPath();
     const qsizetype index = paths().value_or(QStringList()).indexOf(path);
     // A pending photo leaves the pending list too, so the grid's count drops with its row.
-    if (m_datasource && pathsWithoutValidation().value_or(QStringList()).contains(path))
-        m_datasource->removePathsWithoutValidation({path});
+    QVExportImageDatasource* store = m_datasource ? m_datasource->exportPathStorage() : nullptr;
+    if (store && pathsWithoutValidation().value_or(QStringList()).contains(path))
+        store->removePathsWithoutValidation({path});
     m_env.services->deleteImageWithPath(path);
     m_collectionView->setSelectionIndexPaths({});
     m_firstSelectedIndexPath.reset();
@@ -437,7 +444,7 @@ void QVGalleryViewController::configureExportViewController()
     }
 }
 
-unsigned QVGalleryViewController::exportState() const
+qint64 QVGalleryViewController::exportState() const
 {
     return m_exportPanel ? m_exportPanel->currentState() : 0;
 }
@@ -475,10 +482,10 @@ void QVGalleryViewController::hideBlur()
     }
 }
 
-void QVGalleryViewController::onExportVCStateChange(unsigned state)
+void QVGalleryViewController::onExportVCStateChange(qint64 state)
 {
-    if (m_delegate)
-        m_delegate->setImportMoreButtonEnabled(state == 0);
+    if (m_env.setImportMoreButtonEnabled)
+        m_env.setImportMoreButtonEnabled(state == 0);
 }
 
 void QVGalleryViewController::exportControllerDidStart()
@@ -499,13 +506,13 @@ void QVGalleryViewController::exportControllerDidFinish()
     onExportVCStateChange(exportState());
 }
 
-void QVGalleryViewController::exportControllerWillChangeExportState(unsigned state)
+void QVGalleryViewController::exportControllerWillChangeExportState(qint64 state)
 {
-    if (m_delegate)
-        m_delegate->setShowImportMoreButton(state == 0);
+    if (m_env.setShowImportMoreButton)
+        m_env.setShowImportMoreButton(state == 0);
 }
 
-void QVGalleryViewController::exportControllerDidChangeExportState(unsigned state)
+void QVGalleryViewController::exportControllerDidChangeExportState(qint64 state)
 {
     center().post(kExportViewStateDidChange, QVariant::fromValue<quint64>(state == 0 ? 1 : 0));
 }
@@ -531,14 +538,14 @@ void QVGalleryViewController::prepareToStartOver(std::function<void()> completio
         });
 }
 
-QHash<QString, QVLayerView*> QVGalleryViewController::animatableViews()
+QVAnimatableViews QVGalleryViewController::animatableViews()
 {
-    QHash<QString, QVLayerView*> views;
-    views.insert(kCollectionViewKey, m_collectionView);
-    views.insert(kBackgroundViewKey, backgroundView());
+    QVAnimatableViews views;
+    views.insert(kCollectionViewKey, QPointer<QVLayerView>(m_collectionView.data()));
+    views.insert(kBackgroundViewKey, QPointer<QVLayerView>(backgroundView()));
     QVLayerView* springMenu = m_env.findExportSpringMenu && isViewLoaded() ? m_env.findExportSpringMenu(view()) : nullptr;
     if (springMenu) {
-        views.insert(kExportPhotosButtonKey, springMenu);
+        views.insert(kExportPhotosButtonKey, QPointer<QVLayerView>(springMenu));
     } else if (m_exportPanel) {
         const auto panelViews = m_exportPanel->animatableViews();
         for (auto it = panelViews.begin(); it != panelViews.end(); ++it)

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QVLayerView;
+class QVViewController;
 
 // The single-image screen the quick preview embeds for each photo it shows,
 // as the preview uses it. Main thread only.
@@ -13,6 +14,8 @@ class QVQuickPreviewImageScreen {
 public:
     virtual ~QVQuickPreviewImageScreen() = default;
     virtual QVLayerView* view() = 0;
+    // The screen as the window's controller exports through it (null for a stand-in).
+    virtual QVViewController* viewController() { return nullptr; }
     virtual void showProcessedImageWithPath(const QString& path) = 0;
     virtual void cancelStateTransition() {}
     // The window is about to close: its export controls switch off.

@@ -2,6 +2,7 @@
 
 // A gallery on recording fakes: the image services, the window's path lists
 // and the main window controller's answers.
+#include "../FakeWindowLibrary.h"
 #include "TestSupport.h"
 #include "ui/window/QVWindow.h"
 #include "window/gallery/QVGalleryServices.h"
@@ -157,56 +158,46 @@ public:
     }
 };
 
-// The window's lists: validated paths, pending ones, the path kept during a
-// transition; the source list's deletions remove validated paths at once.
+// The window's photo list on a fake library; the source list's deletions
+// reach the list at once, as the deletion notice does in the application.
 class FakeDatasource : public QVGalleryControllerDatasource {
 public:
-    std::optional<QStringList> validated = QStringList();
-    std::optional<QStringList> pending;
-    QStringList tempPaths;
-    QStringList removedPending;
+    FakeWindowLibrary library;
+    std::unique_ptr<QVExportImageDatasource> store = std::make_unique<QVExportImageDatasource>(QStringList(), library);
 
-    std::optional<QStringList> imagesPaths() override { return validated; }
-    std::optional<QStringList> imagesPathsWithoutValidation() override { return pending; }
-    void saveTempPath(const QString& path) override { tempPaths = {path}; }
-    void clearTempPaths() override { tempPaths.clear(); }
-    void removePathsWithoutValidation(const QStringList& paths) override
+    void setValidated(const QStringList& paths) { store = std::make_unique<QVExportImageDatasource>(paths, library); }
+    void setPending(const QStringList& paths)
     {
-        removedPending << paths;
-        if (pending)
-            for (const QString& p : paths)
-                pending->removeAll(p);
+        store->clearPathsWithoutValidation();
+        store->addPathsWithoutValidation(paths);
     }
-    void deleteValidated(const QStringList& paths)
+    void deleteFromSource(const QStringList& paths)
     {
-        if (validated)
-            for (const QString& p : paths)
-                validated->removeAll(p);
+        library.deleteImagesWithPaths(paths);
+        store->copyPathsAndNotify();
     }
+    QStringList imagesPaths() const override { return store->paths(); }
+    QStringList imagesPathsWithoutValidation() const override { return store->pathsWithoutValidation(); }
+    QVExportImageDatasource* exportPathStorage() override { return store.get(); }
 };
 
 class FakeDelegate : public QVGalleryControllerDelegate {
 public:
     int startOvers = 0;
     int startOverClicks = 0;
-    bool answersSingle = true;
     bool transitAnimating = false;
     QString leftPath;
     std::function<void()> leftCompletion;
-    std::vector<bool> importShown, importEnabled;
 
-    void removeAllItemsInGalleryController(QVGalleryViewController*) override { ++startOvers; }
-    void clickStartOverInGalleryController(QVGalleryViewController*) override { ++startOverClicks; }
-    bool respondsToDidLeaveASingleImage() const override { return answersSingle; }
-    void galleryViewControllerDidLeaveASingleImageWithPath(QVGalleryViewController*, const QString& path,
+    void removeAllItemsInGalleryController(QVViewController*) override { ++startOvers; }
+    void clickStartOverInGalleryController(QVViewController*) override { ++startOverClicks; }
+    void galleryViewControllerDidLeaveASingleImageWithPath(QVViewController*, const QString& path,
                                                            std::function<void()> completion) override
     {
         leftPath = path;
         leftCompletion = std::move(completion);
     }
-    bool isTransitAnimating() override { return transitAnimating; }
-    void setShowImportMoreButton(bool shown) override { importShown.push_back(shown); }
-    void setImportMoreButtonEnabled(bool enabled) override { importEnabled.push_back(enabled); }
+    bool isTransitAnimating() const override { return transitAnimating; }
 };
 
 inline QStringList photoPaths(int count, const QString& prefix = QStringLiteral("/photos/IMG_"))
@@ -231,14 +222,17 @@ struct Fixture {
     std::unique_ptr<QVWindow> window;
     std::unique_ptr<QVGalleryViewController> gallery;
 
-    explicit Fixture(const QStringList& validated, QSizeF size = QSizeF(760, 600),
-                     std::optional<QStringList> pending = std::nullopt)
+    std::vector<bool> importShown, importEnabled;
+
+    explicit Fixture(const QStringList& validated, QSizeF size = QSizeF(760, 600), const QStringList& pending = {})
     {
-        datasource.validated = validated;
-        datasource.pending = pending;
-        services.onDelete = [this](const QStringList& paths) { datasource.deleteValidated(paths); };
+        datasource.setValidated(validated);
+        datasource.setPending(pending);
+        services.onDelete = [this](const QStringList& paths) { datasource.deleteFromSource(paths); };
         QVGalleryViewController::Environment env;
         env.services = &services;
+        env.setShowImportMoreButton = [this](bool shown) { importShown.push_back(shown); };
+        env.setImportMoreButtonEnabled = [this](bool enabled) { importEnabled.push_back(enabled); };
         gallery = std::make_unique<QVGalleryViewController>(env);
         gallery->setDatasource(&datasource);
         gallery->setDelegate(&delegate);

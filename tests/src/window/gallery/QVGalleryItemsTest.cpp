@@ -19,20 +19,20 @@ TEST(QVGalleryItems, PathsAreValidatedThenPendingAndNothingWithoutAValidatedList
     struct Row {
         const char* name;
         bool withDatasource;
-        std::optional<QStringList> validated, pending, expected;
+        QStringList validated, pending;
+        std::optional<QStringList> expected;
     };
     const Row rows[] = {
-        {"no data source", false, QStringList{"a"}, std::nullopt, std::nullopt},
-        {"no validated list", true, std::nullopt, QStringList{"p"}, std::nullopt},
-        {"validated only", true, QStringList{"a", "b"}, std::nullopt, QStringList{"a", "b"}},
-        {"validated then pending", true, QStringList{"a", "b"}, QStringList{"p"}, QStringList{"a", "b", "p"}},
+        {"no data source", false, QStringList{"a"}, {}, std::nullopt},
+        {"validated only", true, QStringList{"a", "b"}, {}, QStringList{"a", "b"}},
+        {"validated then pending", true, QStringList{"a", "b"}, QStringList{"p", "a"}, QStringList{"a", "b", "p"}},
         {"pending behind an empty list", true, QStringList{}, QStringList{"p"}, QStringList{"p"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Fixture f({});
-        f.datasource.validated = row.validated;
-        f.datasource.pending = row.pending;
+        f.datasource.setValidated(row.validated);
+        f.datasource.setPending(row.pending);
         if (!row.withDatasource)
             f.gallery->setDatasource(nullptr);
         EXPECT_EQ(f.gallery->paths(), row.expected);
@@ -150,7 +150,7 @@ TEST(QVGalleryItems, ReloadLastCellsInsertsOnlyWhenSomeButNotAllAreNew)
     for (const Row& row : {Row{0, 5}, Row{3, 8}, Row{8, 5}, Row{9, 5}}) {
         SCOPED_TRACE(row.n);
         Fixture f(photoPaths(5));
-        *f.datasource.validated += photoPaths(3, "/more/IMG_");
+        f.datasource.store->addPaths(photoPaths(3, "/more/IMG_"));
         f.gallery->reloadLastCells(row.n);
         EXPECT_EQ(f.grid().numberOfItems(), row.expectedItems);
     }
@@ -160,27 +160,27 @@ TEST(QVGalleryItems, UpdateStartsOverWhenEmptyAndLeavesWithTheLastPhoto)
 {
     {
         Fixture f(photoPaths(2));
-        f.datasource.validated = QStringList();
+        f.datasource.deleteFromSource(photoPaths(2));
         f.gallery->update();
         EXPECT_EQ(f.delegate.startOvers, 1);
         EXPECT_EQ(f.grid().numberOfItems(), 0);
     }
     {
         Fixture f(photoPaths(2));
-        f.datasource.validated = QStringList{"/photos/IMG_0001.jpg"};
+        f.datasource.deleteFromSource({"/photos/IMG_0000.jpg"});
         f.gallery->update();
         EXPECT_EQ(f.delegate.leftPath, "/photos/IMG_0001.jpg");
-        EXPECT_EQ(f.datasource.tempPaths, QStringList{"/photos/IMG_0001.jpg"});
+        EXPECT_EQ(f.datasource.store->tempPaths(), QStringList{"/photos/IMG_0001.jpg"});
         ASSERT_TRUE(f.delegate.leftCompletion);
         f.delegate.leftCompletion();
-        EXPECT_TRUE(f.datasource.tempPaths.isEmpty());
+        EXPECT_TRUE(f.datasource.store->tempPaths().isEmpty());
         EXPECT_EQ(f.grid().numberOfItems(), 1);
     }
     {
         // While a mode transition runs nothing moves, but the grid still reloads.
         Fixture f(photoPaths(2));
         f.delegate.transitAnimating = true;
-        f.datasource.validated = QStringList();
+        f.datasource.deleteFromSource(photoPaths(2));
         f.gallery->update();
         EXPECT_EQ(f.delegate.startOvers, 0);
         EXPECT_EQ(f.grid().numberOfItems(), 0);
@@ -203,16 +203,16 @@ TEST(QVGalleryItems, RemovalRules)
         f.gallery->removeItemsAtIndexPaths({0, 2});
         EXPECT_EQ(f.gallery->lonelyCachedCellRect(), remainingRect);
         EXPECT_EQ(f.delegate.leftPath, "/photos/IMG_0001.jpg");
-        EXPECT_EQ(f.datasource.tempPaths, QStringList{"/photos/IMG_0001.jpg"});
+        EXPECT_EQ(f.datasource.store->tempPaths(), QStringList{"/photos/IMG_0001.jpg"});
         EXPECT_TRUE(f.services.deleted.isEmpty());
         f.delegate.leftCompletion();
         EXPECT_EQ(f.services.deleted, (QStringList{"/photos/IMG_0000.jpg", "/photos/IMG_0002.jpg"}));
-        EXPECT_TRUE(f.datasource.tempPaths.isEmpty());
+        EXPECT_TRUE(f.datasource.store->tempPaths().isEmpty());
     }
     {
-        SCOPED_TRACE("without the delegate's answer nothing is removed");
+        SCOPED_TRACE("without a window controller to move to nothing is removed");
         Fixture f(photoPaths(2));
-        f.delegate.answersSingle = false;
+        f.gallery->setDelegate(nullptr);
         f.gallery->removeItemsAtIndexPaths({0});
         EXPECT_TRUE(f.services.deleted.isEmpty());
         EXPECT_EQ(f.grid().numberOfItems(), 2);
@@ -233,17 +233,20 @@ TEST(QVGalleryItems, RemovalRules)
 
 TEST(QVGalleryItems, RemovedPendingPhotosLeaveThePendingListAndDoNotComeBack)
 {
-    Fixture f(photoPaths(3), QSizeF(760, 600), QStringList{"/pending/a.jpg", "/pending/b.jpg"});
+    Fixture f(photoPaths(3), QSizeF(760, 600), {"/pending/a.jpg", "/pending/b.jpg"});
     ASSERT_EQ(f.grid().numberOfItems(), 5);
     f.gallery->removeItemsAtIndexPaths({3});
-    EXPECT_EQ(f.datasource.removedPending, QStringList{"/pending/a.jpg"});
+    EXPECT_EQ(f.datasource.imagesPathsWithoutValidation(), QStringList{"/pending/b.jpg"});
     // The grid and its data agree: four rows, the pending one gone.
     EXPECT_EQ(f.grid().numberOfItems(), 4);
     EXPECT_EQ(f.gallery->paths()->size(), 4);
     EXPECT_EQ(f.cellAt(3)->imagePath(), "/pending/b.jpg");
     // Its validation result arrives later: the reload skips what the grid no longer holds.
+    f.datasource.store->upatePaths({"/pending/a.jpg", "/pending/b.jpg"}, true);
+    EXPECT_EQ(f.datasource.imagesPaths().size(), 4);
+    EXPECT_FALSE(f.datasource.imagesPaths().contains("/pending/a.jpg"));
     bool completed = false;
-    f.gallery->reloadItems({"/pending/a.jpg"}, [&completed](bool) { completed = true; });
+    f.gallery->reloadItems({"/pending/a.jpg", "/pending/b.jpg"}, [&completed](bool) { completed = true; });
     drainMainQueue();
     EXPECT_TRUE(completed);
     EXPECT_EQ(f.grid().numberOfItems(), 4);
@@ -340,7 +343,7 @@ TEST(QVGalleryItems, BoostAndSettingsNoticesRefreshTheShownCells)
     QVNotificationCenter center;
     FakeServices services;
     FakeDatasource datasource;
-    datasource.validated = photoPaths(6);
+    datasource.setValidated(photoPaths(6));
     QVGalleryViewController::Environment env;
     env.services = &services;
     env.center = &center;
