@@ -348,9 +348,8 @@ void QVGalleryViewController::validateQuickPreviewVisibility()
         hideQuickpreview();
         return;
     }
-    const QString before = m_quickPreview->selectedPath();
-    m_quickPreview->changeImagePaths(selected);
-    m_quickPreview->setSelectedIdx(std::max<qsizetype>(0, selected.indexOf(before)));
+    // One refresh: a second index change would fall into the first one's resize.
+    m_quickPreview->changeImagePaths(selected, selected.indexOf(m_quickPreview->selectedPath()));
 }
 
 QRectF QVGalleryViewController::collectionItemFrameInScreenCoodinates(const QVGallerySlide* item) const
@@ -479,6 +478,7 @@ void QVGalleryViewController::hideBlur()
     if (m_blurredView) {
         m_blurredView->removeFromSuperview();
         m_blurredView->deleteLater();
+        m_blurredView = nullptr;
     }
 }
 

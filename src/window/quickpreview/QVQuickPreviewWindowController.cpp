@@ -164,6 +164,13 @@ void QVQuickPreviewWindowController::changeImagePaths(const QStringList& paths)
     refreshSingleImagePreview();
 }
 
+void QVQuickPreviewWindowController::changeImagePaths(const QStringList& paths, qint64 index)
+{
+    m_imagePaths = paths;
+    m_selectedIdx = index >= 0 && index < paths.size() ? index : 0;
+    refreshSingleImagePreview();
+}
+
 void QVQuickPreviewWindowController::showFromRect(const QRectF& rect, QWidget* appWindow)
 {
     m_parentWindow = appWindow;

@@ -63,6 +63,8 @@ public:
     void showPrevImage() { setSelectedIdx(m_selectedIdx - 1); }
     // Only a list that is not the one held (shared data) restarts at its first photo.
     void changeImagePaths(const QStringList& paths);
+    // A new list shown from the given index in one refresh (out of range: 0).
+    void changeImagePaths(const QStringList& paths, qint64 index);
 
     void showFromRect(const QRectF& rect, QWidget* appWindow);
     void hideToRect(const QRectF& rect);
