@@ -1,8 +1,9 @@
 #include "window/QVWindowScreens.h"
 
-// Each real screen registers itself here, replacing its stand-in:
+// The application's screens. Each real screen registers itself here, after
+// the stand-ins, replacing its stand-in:
 //   registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
 {
-    (void)registry;
+    registry.screens = QVStandInScreenFactory(true);
 }
