@@ -3,10 +3,12 @@
 #include "window/gallery/QVAppGalleryServices.h"
 #include "window/gallery/QVGalleryViewController.h"
 
-// Each real screen registers itself here, replacing its stand-in:
+// The application's screens. Each real screen registers itself here, after
+// the stand-ins, replacing its stand-in:
 //   registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
 {
+    registry.screens = QVStandInScreenFactory(true);
     registry.registerGalleryScreen([]() -> QVScreenRef {
         static QVAppGalleryServices* services = new QVAppGalleryServices();
         QVGalleryViewController::Environment env;
