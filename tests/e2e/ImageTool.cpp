@@ -4,6 +4,7 @@
 //   e2e_image_tool grab OUTPUT.png                 writes what the X server
 //                                                  shows and prints how many
 //                                                  colours a sample of it has
+//   e2e_image_tool pixels IMAGE.png X,Y...         prints "R G B" of each point
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -44,6 +45,21 @@ int grab(int argc, char** argv, const char* path)
     return 0;
 }
 
+int printPixels(int argc, char** argv)
+{
+    const QImage image(QString::fromLocal8Bit(argv[2]));
+    if (image.isNull())
+        return 1;
+    for (int i = 3; i < argc; ++i) {
+        int x = -1, y = -1;
+        if (std::sscanf(argv[i], "%d,%d", &x, &y) != 2 || !image.rect().contains(x, y))
+            return 2;
+        const QRgb pixel = image.pixel(x, y);
+        std::printf("%d %d %d\n", qRed(pixel), qGreen(pixel), qBlue(pixel));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,6 +68,8 @@ int main(int argc, char** argv)
         return writePhoto(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc == 3 && std::strcmp(argv[1], "grab") == 0)
         return grab(argc, argv, argv[2]);
-    std::fprintf(stderr, "usage: %s photo OUTPUT.jpg WIDTH HEIGHT | grab OUTPUT.png\n", argv[0]);
+    if (argc >= 4 && std::strcmp(argv[1], "pixels") == 0)
+        return printPixels(argc, argv);
+    std::fprintf(stderr, "usage: %s photo OUTPUT.jpg WIDTH HEIGHT | grab OUTPUT.png | pixels IMAGE.png X,Y...\n", argv[0]);
     return 2;
 }
