@@ -2,6 +2,7 @@
 
 #include "window/gallery/QVAppGalleryServices.h"
 #include "window/gallery/QVGalleryViewController.h"
+#include "window/quickpreview/QVQuickPreviewWindowScreen.h"
 
 // The application's screens. Each real screen registers itself here, after
 // the stand-ins, replacing its stand-in:
@@ -13,6 +14,8 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
         static QVAppGalleryServices* services = new QVAppGalleryServices();
         QVGalleryViewController::Environment env;
         env.services = services;
+        // The quick preview shows each photo on the window's single-image screen.
+        env.makeQuickPreviewScreen = QVQuickPreviewWindowScreen::factory([] { return services->isPluginMode(); });
         return QVMakeScreen<QVGalleryViewController>(env);
     });
 }
