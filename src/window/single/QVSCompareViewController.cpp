@@ -34,7 +34,10 @@ void QVSSplitLineContainerView::setFrame(const QRectF& frame)
         m_observer(frame);
 }
 
-QVSCompareViewController::QVSCompareViewController(QObject* parent) : QVViewController(QString(), parent) {}
+QVSCompareViewController::QVSCompareViewController(QObject* parent)
+    : QVOverlayedViewController(QStringLiteral("QVSCompareViewController"), parent)
+{
+}
 
 QVSCompareViewController::~QVSCompareViewController()
 {
@@ -174,7 +177,11 @@ void QVSCompareViewController::initialize()
     m_layoutUpdatesEnabled = true;
 }
 
-void QVSCompareViewController::viewDidLoad() { setCurtainEnabled(false); }
+void QVSCompareViewController::viewDidLoad()
+{
+    QVOverlayedViewController::viewDidLoad();
+    setCurtainEnabled(false);
+}
 
 void QVSCompareViewController::viewDidLayout()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/tracking/QVMouseEventTrackingView.h"
-#include "ui/window/QVViewController.h"
+#include "window/base/QVOverlayedViewController.h"
 
 #include <functional>
 #include <limits>
@@ -39,7 +39,7 @@ private:
 // edge of the view, a drag puts the line's centre under the pointer, and the
 // sides are mirrored under right-to-left (compare side on the left).
 // Main thread only.
-class QVSCompareViewController : public QVViewController, public QVMouseEventTrackingViewDelegate {
+class QVSCompareViewController : public QVOverlayedViewController, public QVMouseEventTrackingViewDelegate {
     Q_OBJECT
 public:
     explicit QVSCompareViewController(QObject* parent = nullptr);
