@@ -218,6 +218,8 @@ void QVBasicExportSingleImageViewController::showFailure(bool show)
 {
     m_failed = show;
     if (!show) {
+        for (QVLayerView* control : ownControls())
+            control->setHidden(false);
         if (m_failureLabel) {
             m_failureLabel->removeFromSuperview();
             delete m_failureLabel.data();
@@ -253,6 +255,8 @@ void QVBasicExportSingleImageViewController::showFailure(bool show)
         });
         view()->addSubview(label);
         view()->addSubview(retry);
+        for (QVLayerView* control : ownControls())
+            control->setHidden(true);
         m_failureLabel = label;
         m_retryButton = retry;
         view()->setNeedsLayout();
@@ -313,6 +317,22 @@ void QVBasicExportSingleImageViewController::updateWithExportState(qint64 state,
     };
     if (!QVChangeVisibility(this, toHide, toShow, animated, leave))
         leave();
+    // The screen's own controls stay above the photo layers and take the mouse only once it is processed.
+    for (QVLayerView* control : ownControls()) {
+        view()->addSubview(control, true, nullptr);
+        if (auto* v = qobject_cast<QVView*>(control))
+            v->setUserInteractionEnabled(state == Processed);
+    }
+}
+
+QList<QVLayerView*> QVBasicExportSingleImageViewController::ownControls()
+{
+    QList<QVLayerView*> controls;
+    if (m_styles)
+        controls << m_styles->view();
+    if (m_boostSlider)
+        controls << m_boostSlider;
+    return controls;
 }
 
 std::function<void()> QVBasicExportSingleImageViewController::prepareTransitionToState(qint64 state, bool animated)
