@@ -319,7 +319,7 @@ void QVBasicExportSingleImageViewController::updateWithExportState(qint64 state,
         leave();
     // The screen's own controls stay above the photo layers and take the mouse only once it is processed.
     for (QVLayerView* control : ownControls()) {
-        view()->addSubview(control, true, nullptr);
+        control->setZPosition(10);
         if (auto* v = qobject_cast<QVView*>(control))
             v->setUserInteractionEnabled(state == Processed);
     }
@@ -555,6 +555,14 @@ void QVBasicExportSingleImageViewController::onAppPresetSettingsChanged()
     if (m_currentState == Exporting) {
         m_reprocessAfterExport = true;
         return;
+    }
+    if (m_styles) {
+        // The chosen style's ring follows the catalogue; later, since the notice may come from an item's own click.
+        QPointer<QVBasicExportSingleImageViewController> self(this);
+        QVDispatchAsyncMain([self] {
+            if (self && self->m_styles)
+                self->m_styles->update();
+        });
     }
     for (qint64 type : {1, 2})
         m_services->cancelProcessingImageAtPath(m_imagePath, type);

@@ -131,6 +131,13 @@ TEST_F(SingleScreenTest, ProcessesThenRevealsAndALateBlurNeverHidesTheEnhancedPh
     const QImage shot = renderForReview(*screen->view(), "single-processed-split-middle", 1.0);
     EXPECT_EQ(shot.pixelColor(100, 300), QColor(Qt::blue));
     EXPECT_EQ(shot.pixelColor(800, 300), QColor(Qt::red));
+    // The controls stay above the line when it crosses them.
+    screen->updateScaleFactorWithSplitLinePosition(150);
+    screen->view()->layoutSubtreeIfNeeded();
+    const QImage crossing = renderForReview(*screen->view(), "single-line-under-controls", 1.0);
+    ASSERT_NEAR(screen->splitLineContainer()->frame().center().x(), 150, 1);
+    EXPECT_NE(crossing.pixelColor(150, 600 - 11 - 22), QColor(Qt::white));
+    EXPECT_EQ(crossing.pixelColor(150, 300), QColor(Qt::white));
 
     // A reprocess whose blur comes only after the new result stays processed.
     services.cachedProcessed[path] = QImage();
