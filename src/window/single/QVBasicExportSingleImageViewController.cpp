@@ -152,6 +152,7 @@ void QVBasicExportSingleImageViewController::showProcessedImageWithPath(const QS
     QPointer<QVBasicExportSingleImageViewController> self(this);
     const QImage processed = m_services->processedImageAtPath(path, kPreviewType);
     if (!processed.isNull()) {
+        QVLogInfo("photo processed: %s", qPrintable(path));
         m_processingPending = false;
         const QImage original = m_services->originalImageAtPath(path, kPreviewType);
         onImageProcessed(processed, original, path);
@@ -205,6 +206,7 @@ void QVBasicExportSingleImageViewController::onProcessingDelivered(const QString
         showFailure(true);
         return;
     }
+    QVLogInfo("photo processed: %s", qPrintable(path));
     fullsizeOriginalImageView()->setImage(imagePreviewToSetAsOriginal(original, path));
     fullsizePreviewImageView()->setImage(processed);
     fullsizePreviewImageView()->setAlphaValue(m_services->boostAmountForImagePath(path));
