@@ -1,4 +1,5 @@
 #include "window/QVWindowScreens.h"
+#include "window/single/QVBasicExportSingleImageViewController.h"
 
 #include "window/gallery/QVAppGalleryServices.h"
 #include "window/gallery/QVGalleryViewController.h"
@@ -10,6 +11,8 @@
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
 {
     registry.screens = QVStandInScreenFactory(true);
+    // Until the export panel's screen exists, the single image is the base screen with its own controls.
+    registry.registerSingleScreen([](bool) { return QVMakeScreen<QVBasicExportSingleImageViewController>(); });
     registry.registerGalleryScreen([]() -> QVScreenRef {
         static QVAppGalleryServices* services = new QVAppGalleryServices();
         QVGalleryViewController::Environment env;
