@@ -402,6 +402,8 @@ TEST(QVGalleryItems, TheWindowMayTalkToTheGalleryBeforeItsViewIsLoaded)
         QVGalleryViewController gallery(env);
         gallery.setDatasource(&datasource);
         call(gallery);
-        EXPECT_TRUE(gallery.isViewLoaded());
+        gallery.view()->setFrame(QRectF(0, 0, 760, 600));
+        EXPECT_EQ(gallery.collectionView()->numberOfItems(), 2);
+        EXPECT_EQ(gallery.collectionView()->visibleItems().size(), 2);
     }
 }
