@@ -137,6 +137,12 @@ void QVExportManagerHelper::setSmugMugHandler(SmugMugHandler handler)
     smugMug().handler = std::move(handler);
 }
 
+bool QVExportManagerHelper::hasSmugMugHandler()
+{
+    std::lock_guard lock(smugMug().mutex);
+    return bool(smugMug().handler);
+}
+
 bool QVExportManagerHelper::exportToSmugMugForObject(const QVariant& object, const QString& originalImagePath)
 {
     QString file;

@@ -47,4 +47,5 @@ public:
     static bool exportToSmugMugForObject(const QVariant& object, const QString& originalImagePath);
     // The upload component installs its entry here.
     static void setSmugMugHandler(SmugMugHandler handler);
+    static bool hasSmugMugHandler();
 };
