@@ -6,6 +6,8 @@
 #include "export/QVExportManagerBusiness.h"
 #include "export/QVExportManagerFactory.h"
 #include "export/QVExportOptionsView.h"
+#include "export/saving/QVExportManagerHelper.h"
+#include "export/smugmug/QVSmugMugUploadSheet.h"
 
 void QVExportSetup()
 {
@@ -15,6 +17,9 @@ void QVExportSetup()
     QVVantorelHelpers::setExportOptionsFactory([](const QVariantMap* metadata, int colorSpace, int depth) {
         return std::static_pointer_cast<QVExportOptionsAccessory>(
             QVExportOptionsView::exportOptionsViewWithMetadata(metadata, colorSpace, depth));
+    });
+    QVExportManagerHelper::setSmugMugHandler([](const QString& file, const QString& name, const QVariantMap&) {
+        QVSmugMugUploadSheet::showForFile(file, name);
     });
     QVExportDatasource::installAsMenuProvider();
 }
