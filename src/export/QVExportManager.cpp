@@ -218,8 +218,9 @@ void QVExportManager::onImage(const std::shared_ptr<Run>& run, int index, const 
     const QVImageExportOptions options = run->options;
     std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<Run> weakRun = run;
-    QThreadPool::globalInstance()->start([this, alive, weakRun, index, image, source, output, options, replace] {
+    QThreadPool::globalInstance()->start([this, alive, weakRun, index, image = QImage(image), source, output, options, replace]() mutable {
         std::optional<QVError> writeError = saveImage(image, source, output, options, replace);
+        releaseFullSizeImage(image);
         QVDispatchOnMainThread([this, alive, weakRun, index, output, writeError] {
             const std::shared_ptr<Run> run = weakRun.lock();
             if (alive.expired() || !run || run != m_run || !isCurrentExport(run->token))
