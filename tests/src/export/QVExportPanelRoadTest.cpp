@@ -53,7 +53,9 @@ TEST(ExportPanelRoadTest, TheFolderPanelsChoiceReachesTheFiles)
     // Save: the panel closes accepted (its own checks would ask through a modal box).
     static_cast<QDialog*>(panel)->done(QDialog::Accepted);
     ASSERT_TRUE(waitUntil([&] { return updater.events.contains("finish"); }));
-    EXPECT_EQ(manager.exportedPaths(), (QStringList{out.filePath("a.png"), out.filePath("b.png")}));
+    QStringList written = manager.exportedPaths(); // in the order written, which the writers decide
+    written.sort();
+    EXPECT_EQ(written, (QStringList{out.filePath("a.png"), out.filePath("b.png")}));
     EXPECT_EQ(fixtures::readBack(out.filePath("a.png")).loader, "pngload");
 }
 
