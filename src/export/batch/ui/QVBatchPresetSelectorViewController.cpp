@@ -130,7 +130,7 @@ void QVBatchPresetSelectorViewController::cellDidDelete(QVSettingsPresetCellView
 void QVBatchPresetSelectorViewController::endEditing()
 {
     if (m_namingCell && m_namingCell->isEditing())
-        m_namingCell->titleLabel()->clearFocus();
+        m_namingCell->endEditing();
 }
 
 bool QVBatchPresetSelectorViewController::eventFilter(QObject* watched, QEvent* event)

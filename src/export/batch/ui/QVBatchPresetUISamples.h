@@ -36,6 +36,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The whole box and title take the click, as drawn.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     bool m_interactionEnabled = false;

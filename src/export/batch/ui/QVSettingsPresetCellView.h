@@ -37,6 +37,8 @@ public:
     void setDelegate(QVSettingsPresetCellViewDelegate* delegate) { m_delegate = delegate; }
 
     void enterEditing(std::function<void(const QString&)> completion);
+    // Hands the text as typed to the naming's completion, if one is waiting.
+    void endEditing();
     bool isEditing() const { return !m_titleLabel->isReadOnly(); }
     void showDeleteButton();
     void hideDeleteButton();
@@ -52,7 +54,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void endEditing();
     void layoutParts();
 
     QString m_title;

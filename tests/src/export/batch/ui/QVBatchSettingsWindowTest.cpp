@@ -262,3 +262,81 @@ TEST_F(WindowTest, ChoosingAFolderAmendsThePreset)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BatchControls, ACheckBoxWithoutInteractionIgnoresClicksAndLooksTheSame)
+{
+    QWidget host;
+    host.resize(200, 60);
+    auto* off = QVBatchPresetUISamples::createCheckboxWithTitle("OFF", false, &host);
+    auto* on = QVBatchPresetUISamples::createCheckboxWithTitle("OFF", true, &host);
+    off->setGeometry(0, 0, 200, 28);
+    on->setGeometry(0, 30, 200, 28);
+    int toggles = 0;
+    QObject::connect(off, &QCheckBox::toggled, [&] { ++toggles; });
+    click(off);
+    EXPECT_FALSE(off->isChecked());
+    EXPECT_EQ(toggles, 0);
+    click(on);
+    EXPECT_TRUE(on->isChecked());
+    on->setChecked(false);
+    EXPECT_EQ(off->grab().toImage(), on->grab().toImage()) << "the flag does not change the look";
+
+    auto* a = QVBatchPresetUISamples::createPopupButton(&host);
+    auto* b = QVBatchPresetUISamples::createPopupButton(&host);
+    a->setItems({"ONE", "TWO"}, {1, 5});
+    b->setItems({"ONE"});
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->font(), b->font());
+    EXPECT_EQ(a->indexOfTag(5), 1);
+    EXPECT_EQ(a->indexOfTag(2), -1);
+}
+
+TEST(PresetCells, NamingEndsWithTheTextAsTypedAndHoverFollowsThePreset)
+{
+    QWidget host;
+    auto* cell = new QVSettingsPresetCellView(&host);
+    cell->setGeometry(0, 0, 200, 22);
+    host.show();
+    auto preset = std::make_shared<QVBatchPreset>();
+    preset->setType(2);
+    cell->setBatchPreset(preset);
+    cell->setTitle("Unknown");
+    std::optional<QString> ended;
+    cell->enterEditing([&](const QString& text) { ended = text; });
+    EXPECT_TRUE(cell->isEditing());
+    cell->showDeleteButton();
+    EXPECT_FALSE(cell->deleteButtonVisible()) << "not while its own name is typed";
+    cell->titleLabel()->clear();
+    key(cell->titleLabel(), Qt::Key_Tab);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*ended, "") << "an empty name is handed on, never the old text";
+    EXPECT_FALSE(cell->isEditing());
+    cell->showDeleteButton();
+    EXPECT_TRUE(cell->deleteButtonVisible());
+    cell->resize(210, 22); // delivered at once to a shown widget
+    EXPECT_FALSE(cell->deleteButtonVisible()) << "laid out again: hidden until the pointer enters";
+    preset->setType(1);
+    cell->showDeleteButton();
+    EXPECT_FALSE(cell->deleteButtonVisible());
+}
+
+TEST_F(WindowTest, APressAnywhereEndsTheNaming)
+{
+    open();
+    selector().presenter().settings().format().depthChanged(1);
+    settle();
+    click(selector().saveButton());
+    settle();
+    auto* cell = selector().customPresetsViews()->cellAtRow(1);
+    ASSERT_TRUE(cell && cell->isEditing());
+    // A press on a control that takes no focus still ends the naming.
+    click(selector().settingsVC()->formatView()->formatPopup());
+    selector().settingsVC()->formatView()->formatPopup()->hidePopup();
+    settle();
+    EXPECT_EQ(selector().currentBatchOptionsMode(), 0u);
+    EXPECT_TRUE(QFileInfo::exists(root + "/user/Unknown.plist")) << "no text typed: saved as Unknown";
+}
+
+} // namespace
