@@ -8,9 +8,9 @@
 
 #include <optional>
 
-// The choice lists of the format and resize editors: the types the export
-// writes, colour spaces, TIFF compressions and depths, resize types. Titles
-// of compressions' "None" and of resize types are localized and upper-cased.
+// The choice lists of the format and resize editors, read from the export's
+// settings catalogue (the types the image writer writes, colour spaces, TIFF
+// compressions and depths, resize types) in the forms the editors use.
 namespace QVBatchFormatCatalogue {
 
 struct SaveType {

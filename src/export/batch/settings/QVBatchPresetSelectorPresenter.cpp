@@ -83,7 +83,7 @@ void QVBatchPresetSelectorPresenter::prefillInterimPreset(QVBatchPreset& interim
     const QVariant type = m_properties->value(kQVExportImageType);
     // Setting the type again still applies the quality rule.
     format.setExportType(type.typeId() == QMetaType::QString ? type.toString() : format.exportType());
-    const QVariant quality = m_properties->value(kQVImageDestinationLossyCompressionQuality);
+    const QVariant quality = m_properties->value(QVImageProperty::LossyCompressionQuality);
     bool ok = false;
     const float q = quality.isValid() ? quality.toFloat(&ok) : 0.f;
     format.setQuality(ok ? double(q) : format.quality());
@@ -91,11 +91,11 @@ void QVBatchPresetSelectorPresenter::prefillInterimPreset(QVBatchPreset& interim
     if (!tiff)
         return;
     namespace Catalogue = QVBatchFormatCatalogue;
-    const QVariant depth = m_properties->value(kQVImagePropertyDepth);
+    const QVariant depth = m_properties->value(QVImageProperty::Depth);
     if (const qint64 i = Catalogue::depthValues().indexOf(depth.toLongLong()); depth.isValid() && i >= 0)
         tiff->setDepth(QVBatchTitledValue{Catalogue::depthsTitles()[i], Catalogue::depthValues()[i]});
     const QVariant compression =
-        m_properties->value(kQVImagePropertyTIFFDictionary).toMap().value(kQVImagePropertyTIFFCompression);
+        m_properties->value(QVImageProperty::TIFF).toMap().value(QVImageProperty::TIFFCompression);
     if (const qint64 i = Catalogue::compressionTypesValues().indexOf(compression.toLongLong());
         compression.isValid() && i >= 0)
         tiff->setCompressionType(

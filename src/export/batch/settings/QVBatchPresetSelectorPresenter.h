@@ -2,6 +2,7 @@
 
 #include "export/batch/QVBatchPresetManager.h"
 #include "export/batch/settings/QVBatchPresetSettingsPresenter.h"
+#include "export/saving/QVImagePropertyKeys.h"
 
 #include <QVariantMap>
 
@@ -9,13 +10,9 @@
 #include <memory>
 #include <optional>
 
-// The keys of the save panel's options the export options window starts from.
+// The save panel's options the export options window starts from: the
+// accessory's image properties plus the chosen type.
 inline const QString kQVExportImageType = QStringLiteral("kQVExportImageType");
-inline const QString kQVImageDestinationLossyCompressionQuality =
-    QStringLiteral("QVImageDestinationLossyCompressionQuality");
-inline const QString kQVImagePropertyDepth = QStringLiteral("Depth");
-inline const QString kQVImagePropertyTIFFDictionary = QStringLiteral("{TIFF}");
-inline const QString kQVImagePropertyTIFFCompression = QStringLiteral("Compression");
 
 // The left side of the export options window and what ties it together: the
 // default and user preset lists, the selection, the editing and naming

@@ -148,7 +148,7 @@ TEST_F(SelectorTest, TheInterimPresetTakesTheSavePanelsOptions)
     reopen();
     s().setExportOptionProperties(QVariantMap{
         {"kQVExportImageType", "public.tiff"},
-        {"QVImageDestinationLossyCompressionQuality", 0.7},
+        {QVImageProperty::LossyCompressionQuality, 0.7},
         {"Depth", 16},
         {"{TIFF}", QVariantMap{{"Compression", 32773}}},
     });
