@@ -9,6 +9,7 @@
 #include "core/runtime/QVRuntimeComponentFactory.h"
 #include "export/QVExportComponentFactory.h"
 #include "desktop/QVSingleInstance.h"
+#include "export/QVExportSetup.h"
 #include "desktop/QVTerminationSignals.h"
 #include "foundation/QVBundle.h"
 #include "foundation/QVLog.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     auto factory = std::make_unique<QVExportComponentFactory>();
     QVRuntimeComponentFactory* library = factory.get();
     QVApp::setSharedFactory(std::move(factory));
+    QVExportSetup();
 
     std::unique_ptr<QVAboutWindowController> about; // made on first use, kept
     QVAppDelegate* mainDelegate = nullptr;
