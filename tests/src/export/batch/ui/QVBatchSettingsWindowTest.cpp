@@ -340,3 +340,26 @@ TEST_F(WindowTest, APressAnywhereEndsTheNaming)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTest, LayoutFollowsTheFixedMetrics)
+{
+    open();
+    auto geometry = [](QWidget* w) { return w->geometry(); };
+    EXPECT_EQ(geometry(selector().defaultPresetsViews()), QRect(18, 54, 200, 86));
+    EXPECT_EQ(geometry(selector().customPresetsViews()), QRect(18, 160, 200, 366));
+    EXPECT_EQ(geometry(selector().settingsVC()), QRect(234, 54, 500, 412));
+    EXPECT_EQ(geometry(selector().okButton()), QRect(618, 482, 116, 28));
+    EXPECT_EQ(geometry(selector().saveButton()), QRect(446, 482, 164, 28));
+    // The caption column ends at 176; the saving section overlaps it by 16.
+    EXPECT_EQ(selector().settingsVC()->savingView()->x(), 160);
+    for (QWidget* section : {static_cast<QWidget*>(selector().settingsVC()->namingView()),
+                             static_cast<QWidget*>(selector().settingsVC()->formatView()),
+                             static_cast<QWidget*>(selector().settingsVC()->resizeView())}) {
+        EXPECT_EQ(section->x(), 176);
+        EXPECT_EQ(section->x() + section->width(), 500);
+    }
+}
+
+} // namespace
