@@ -78,6 +78,8 @@ QVBatchSettingsWindowController::QVBatchSettingsWindowController(QVBatchPresetMa
 
 QVBatchSettingsWindowController::~QVBatchSettingsWindowController()
 {
+    // Dropped while open: the caller still hears that nothing was chosen.
+    finishWithResult(nullptr);
     if (m_othersDisabled)
         enableInteractionForOtherWindows(true);
     if (m_monitoring)
@@ -159,20 +161,24 @@ void QVBatchSettingsWindowController::enableInteractionForOtherWindows(bool enab
 
 void QVBatchSettingsWindowController::batchPresetSelectorOKDidClick(QVBatchPresetSelectorViewController* selector)
 {
+    // The completion may drop this controller.
+    QPointer<QVBatchSettingsWindowController> self(this);
     finishWithResult(selector ? selector->selectedPreset() : nullptr);
-    hide();
+    if (self)
+        hide();
 }
 
 void QVBatchSettingsWindowController::windowWillClose()
 {
     // Deliberately not the base's step: the window is never modal.
-    finishWithResult(nullptr);
     if (m_othersDisabled)
         enableInteractionForOtherWindows(true);
     if (m_monitoring) {
         qApp->removeEventFilter(this);
         m_monitoring = false;
     }
+    // Last: the completion may drop this controller.
+    finishWithResult(nullptr);
 }
 
 void QVBatchSettingsWindowController::finishWithResult(std::shared_ptr<QVBatchPreset> result)

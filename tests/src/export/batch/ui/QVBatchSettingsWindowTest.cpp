@@ -363,3 +363,41 @@ TEST_F(WindowTest, LayoutFollowsTheFixedMetrics)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheCompletionMayDropTheController)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    int calls = 0;
+    open([&](std::shared_ptr<QVBatchPreset> preset) {
+        ++calls;
+        EXPECT_TRUE(preset);
+        delete controller.release(); // as the export panel drops it
+    });
+    click(selector().okButton());
+    settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_TRUE(QVMenuController::isImportExportMenuEnabled());
+
+    open([&](std::shared_ptr<QVBatchPreset> preset) {
+        ++calls;
+        EXPECT_FALSE(preset);
+        delete controller.release();
+    });
+    controller->window()->close();
+    settle();
+    EXPECT_EQ(calls, 2);
+
+    open([&](std::shared_ptr<QVBatchPreset> preset) {
+        ++calls;
+        EXPECT_FALSE(preset);
+    });
+    controller.reset(); // dropped while open
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(mainWindow.isEnabled());
+}
+
+} // namespace
