@@ -144,6 +144,18 @@ TEST_F(XInputTest, AUserPresetChosenWithContinueComesBackAsACopy)
     EXPECT_EQ(result.value("resizing").toMap().value("value").toString(), "1200");
 }
 
+TEST_F(XInputTest, TheDeleteKeyDeletesTheSelectedUserPreset)
+{
+    clickAt(kUserRowX, kUserRowY);
+    ASSERT_EQ(xdotool(QStringList{"key", "Delete"}), 0);
+    // The host answers the question with "Ok".
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(root + "/user/Trip.plist"); })) << log.constData();
+    clickAt(kContinueX, kButtonsY);
+    const QVariantMap result = finish();
+    EXPECT_EQ(result.value("format").toMap().value("export type").toString(), "public.png")
+        << "the settings on show stay after the delete";
+}
+
 TEST_F(XInputTest, AnEditIsSavedAsANamedUserPreset)
 {
     clickAt(kDontEnlargeX, kDontEnlargeY); // untick: the preset may enlarge
