@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 
 #include <mutex>
@@ -79,7 +80,7 @@ QVBatchSettingsWindowController::QVBatchSettingsWindowController(QVBatchPresetMa
 QVBatchSettingsWindowController::~QVBatchSettingsWindowController()
 {
     // Dropped while open: the caller still hears that nothing was chosen.
-    finishWithResult(nullptr);
+    finishWithResult(nullptr, Delivery::Now);
     if (m_othersDisabled)
         enableInteractionForOtherWindows(true);
     if (m_monitoring)
@@ -161,11 +162,8 @@ void QVBatchSettingsWindowController::enableInteractionForOtherWindows(bool enab
 
 void QVBatchSettingsWindowController::batchPresetSelectorOKDidClick(QVBatchPresetSelectorViewController* selector)
 {
-    // The completion may drop this controller.
-    QPointer<QVBatchSettingsWindowController> self(this);
-    finishWithResult(selector ? selector->selectedPreset() : nullptr);
-    if (self)
-        hide();
+    finishWithResult(selector ? selector->selectedPreset() : nullptr, Delivery::Later);
+    hide();
 }
 
 void QVBatchSettingsWindowController::windowWillClose()
@@ -177,16 +175,21 @@ void QVBatchSettingsWindowController::windowWillClose()
         qApp->removeEventFilter(this);
         m_monitoring = false;
     }
-    // Last: the completion may drop this controller.
-    finishWithResult(nullptr);
+    finishWithResult(nullptr, Delivery::Later);
 }
 
-void QVBatchSettingsWindowController::finishWithResult(std::shared_ptr<QVBatchPreset> result)
+void QVBatchSettingsWindowController::finishWithResult(std::shared_ptr<QVBatchPreset> result, Delivery delivery)
 {
     if (!m_completion)
         return;
     auto completion = std::exchange(m_completion, nullptr);
-    completion(std::move(result));
+    if (delivery == Delivery::Now) {
+        completion(std::move(result));
+        return;
+    }
+    // After the window's own event: the completion may drop this controller,
+    // and with it the window that is still delivering the click or close.
+    QTimer::singleShot(0, qApp, [completion = std::move(completion), result = std::move(result)] { completion(result); });
 }
 
 bool QVBatchSettingsWindowController::eventFilter(QObject* watched, QEvent* event)

@@ -12,8 +12,10 @@
 
 // The "EXPORT OPTIONS" window (750 x 526): the preset lists and settings,
 // shown above the other windows, which ignore input while it is open, as do
-// the import and export menus. Its completion runs exactly once: with the
-// preset after "Continue", with none when the window closes any other way.
+// the import and export menus. Its completion runs exactly once, on the turn
+// of the event loop after the window's event: with the preset after
+// "Continue", with none when the window closes any other way (or at once
+// when the controller is dropped while open).
 // Main thread only.
 class QVBatchSettingsWindowController : public QVWindowController, public QVBatchPresetSelectorViewControllerDelegate {
     Q_OBJECT
@@ -54,7 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void finishWithResult(std::shared_ptr<QVBatchPreset> result);
+    enum class Delivery { Now, Later };
+    void finishWithResult(std::shared_ptr<QVBatchPreset> result, Delivery delivery);
 
     QVBatchPresetManager& m_store;
     QVBatchPresetSelectorPresenter::Environment m_environment;
