@@ -7,7 +7,8 @@
 #include "foundation/QVLog.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "toolkit/views/QVViewVariants.h"
-#include "toolkit/windows/QVWindowTitleBar.h"
+#include "window/main/QVVantorelWindow.h"
+#include "window/topbar/QVVantorelTopBarView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -27,7 +28,6 @@ void registerInterface()
                 auto* window = new QVWindow;
                 window->setWindowTitle(QStringLiteral("EXPORT OPTIONS"));
                 window->setContentView(QVMakeView<QVRoundedView>());
-                QVInstallStandardWindowButtons(window);
                 return window;
             });
     });
@@ -124,6 +124,16 @@ void QVBatchSettingsWindowController::showWithExportProperties(std::optional<QVa
 void QVBatchSettingsWindowController::windowDidLoad()
 {
     QVWindowController::windowDidLoad();
+    // The application's own title bar: the title, its window buttons, no menu arrow.
+    auto* bar = QVVantorelTopBarView::topBar();
+    bar->setTitle(QVBatchPresetUISamples::localizedUpper(QStringLiteral("EXPORT OPTIONS")));
+    bar->setShowArrowNearTitle(false);
+    bar->setShowResizeButton(false);
+    if (QVLayerView* content = window()->contentView()) {
+        content->addSubview(bar);
+        bar->setFrame(QRectF(0, 0, fixedSize().width(), QVVantorelTopBarView::kHeight));
+    }
+    m_titleBar = bar;
     enableInteractionForOtherWindows(false);
 }
 
@@ -145,14 +155,24 @@ void QVBatchSettingsWindowController::enableInteractionForOtherWindows(bool enab
             if (top == own || !top->isEnabled() || top->graphicsProxyWidget() || top->windowType() == Qt::Popup
                 || top->windowType() == Qt::ToolTip)
                 continue;
-            top->setEnabled(false);
+            if (auto* vantorel = qobject_cast<QVVantorelWindow*>(top)) {
+                if (!vantorel->userInteractionEnabled())
+                    continue;
+                vantorel->setUserInteractionEnabled(false);
+            } else {
+                // Other windows (stand-ins, dialogs) are locked the plain way.
+                top->setEnabled(false);
+            }
             m_disabledWindows << top;
         }
         m_othersDisabled = true;
     } else {
-        for (const auto& top : std::as_const(m_disabledWindows))
-            if (top)
+        for (const auto& top : std::as_const(m_disabledWindows)) {
+            if (auto* vantorel = qobject_cast<QVVantorelWindow*>(top.data()))
+                vantorel->setUserInteractionEnabled(true);
+            else if (top)
                 top->setEnabled(true);
+        }
         m_disabledWindows.clear();
         m_othersDisabled = false;
     }

@@ -2,6 +2,7 @@
 
 #include "export/batch/ui/QVBatchPresetSelectorViewController.h"
 #include "toolkit/windows/QVWindowController.h"
+#include "window/topbar/QVVantorelTopBarView.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -43,6 +44,7 @@ public:
     void batchPresetSelectorOKDidClick(QVBatchPresetSelectorViewController* selector) override;
 
     QVBatchPresetSelectorViewController* selector() const;
+    QVVantorelTopBarView* titleBar() const { return m_titleBar; }
     // Turns input of every other top-level window and the import/export
     // menus off or back on.
     void enableInteractionForOtherWindows(bool enabled);
@@ -65,6 +67,7 @@ private:
     Completion m_completion;
     std::optional<QVariantMap> m_exportOptionProperties;
     QList<QPointer<QWidget>> m_disabledWindows;
+    QPointer<QVVantorelTopBarView> m_titleBar;
     bool m_othersDisabled = false;
     bool m_monitoring = false;
 };
