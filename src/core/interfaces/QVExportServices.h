@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QMetaType>
@@ -14,6 +15,9 @@ struct QVExportMenuItem {
     unsigned type = 0;      // export type 0-6
     QIcon image;            // may be null
     QString smallImageName; // bundle image used when image is null
+    QString imageName;         // bundle image of a destination row
+    QString selectedImageName; // the same row highlighted
+    QColor color;              // title colour; invalid means black
 };
 Q_DECLARE_METATYPE(QVExportMenuItem)
 
