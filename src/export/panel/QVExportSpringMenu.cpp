@@ -38,7 +38,8 @@ void QVExportSpringMenu::addSubviews()
     contentView()->setTranslatesAutoresizingMaskIntoConstraints(true);
     contentView()->setAlphaValue(0);
     m_collapsedLabel = makeTitle(Qt::black, 1);
-    m_collapsedLabel->setAlignment(QVLabel::AlignmentLeft);
+    // The label carries the toolkit's size offset; centring keeps the title in the middle of the pill.
+    m_collapsedLabel->setAlignment(QVLabel::AlignmentCenter);
     addSubview(m_collapsedLabel);
     m_expandedLabel = makeTitle(QColor::fromRgbF(0.41, 0.41, 0.41), 0);
     m_expandedLabel->setAlignment(rightToLeft() ? QVLabel::AlignmentRight : QVLabel::AlignmentLeft);
