@@ -2,6 +2,7 @@
 
 #include "services/QVSLocalization.h"
 #include "toolkit/views/QVViewExtensions.h"
+#include "ui/text/QVFontFactory.h"
 
 void QVExportEndView::initialize()
 {
@@ -33,10 +34,32 @@ QVRoundedSpringButton* QVExportEndView::revealButton()
     return m_revealButton;
 }
 
+QVLabel* QVExportEndView::failureLabel()
+{
+    if (!m_failureLabel) {
+        m_failureLabel = QVMakeView<QVLabel>();
+        m_failureLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
+        m_failureLabel->setTitleColor(QColor(255, 190, 170));
+        m_failureLabel->setBackgroundColor(Qt::transparent);
+        if (auto font = QVFontFactory::localizedFont("SF UI Display Heavy", 12))
+            m_failureLabel->setFont(*font);
+        m_failureLabel->setHidden(true);
+    }
+    return m_failureLabel;
+}
+
+void QVExportEndView::setFailureSummary(const QString& summary)
+{
+    failureLabel()->setTitle(summary);
+    failureLabel()->setHidden(summary.isEmpty());
+    failureLabel()->invalidateIntrinsicContentSize();
+}
+
 void QVExportEndView::addSubviews()
 {
     QVExportLabeledView::addSubviews();
     addSubview(revealButton());
+    addSubview(failureLabel());
 }
 
 void QVExportEndView::setupLayoutConstraints()
@@ -44,9 +67,13 @@ void QVExportEndView::setupLayoutConstraints()
     QVExportLabeledView::setupLayoutConstraints();
     using A = QVLayoutAttribute;
     using R = QVLayoutRelation;
-    const QMap<QString, QVLayerView*> views{{"label", titleLabel()}, {"reveal", revealButton()}};
+    const QMap<QString, QVLayerView*> views{
+        {"label", titleLabel()}, {"reveal", revealButton()}, {"failure", failureLabel()}};
     QVLayoutConstraint::activateConstraints(
         QVLayoutConstraint::constraintsWithVisualFormat("V:[label]-20-[reveal(44)]", {}, views) +
+        QVLayoutConstraint::constraintsWithVisualFormat("V:[failure]-10-[label]", {}, views) +
+        QList<QVLayoutConstraintRef>{QVLayoutConstraint::constraintWithItem(
+            failureLabel(), A::CenterX, R::Equal, this, A::CenterX, 1, 0)} +
         QVLayoutConstraint::constraintsWithVisualFormat("H:[reveal(264)]", {}, views) +
         QList<QVLayoutConstraintRef>{
             QVLayoutConstraint::constraintWithItem(revealButton(), A::CenterX, R::Equal, this, A::CenterX, 1, 0)});

@@ -22,6 +22,9 @@ public:
     void setupLayoutConstraints() override;
 
     QVRoundedSpringButton* revealButton();
+    // The line above the title that says which photos were not saved; hidden when empty.
+    QVLabel* failureLabel();
+    void setFailureSummary(const QString& summary);
     QVExportEndViewDelegate* endDelegate() const { return dynamic_cast<QVExportEndViewDelegate*>(delegate()); }
     bool isIsShowRevealInFinderButton();
 
@@ -32,4 +35,5 @@ private:
     void updateRevealVisibility() { revealButton()->setHidden(!isIsShowRevealInFinderButton()); }
 
     QVRoundedSpringButton* m_revealButton = nullptr;
+    QVLabel* m_failureLabel = nullptr;
 };
