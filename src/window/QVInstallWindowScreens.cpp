@@ -1,10 +1,12 @@
 #include "window/QVWindowScreens.h"
-#include "window/single/QVBasicExportSingleImageViewController.h"
+#include "window/single/QVExportPanelPills.h"
+#include "window/single/QVExportSingleImageViewController.h"
 
 // Each real screen registers itself here, replacing its stand-in:
 //   registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
 {
-    // Until the export panel's screen exists, the single image is the base screen with its own controls.
-    registry.registerSingleScreen([](bool) { return QVMakeScreen<QVBasicExportSingleImageViewController>(); });
+    // The export panel's begin views carry the screen's own boost slider and styles strip.
+    QVInstallExportPanelPills();
+    registry.registerSingleScreen([](bool) { return QVMakeScreen<QVExportSingleImageViewController>(); });
 }

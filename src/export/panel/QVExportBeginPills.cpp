@@ -1,6 +1,7 @@
 #include "export/panel/QVExportBeginPills.h"
 
 #include "core/QVApp.h"
+#include "export/QVExportDatasource.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ private:
 QVExportBeginPills QVExportBeginPills::standIns()
 {
     return {[] { return static_cast<QVSpringMenu*>(QVMakeView<StandInBoostPill>()); },
-            [] { return std::unique_ptr<QVExportStylesStrip>(new StandInStylesStrip); }, {}};
+            [] { return std::unique_ptr<QVExportStylesStrip>(new StandInStylesStrip); }, {},
+            [] { return QVExportDatasource::exportItems(); }};
 }
 
 QVExportBeginPills& QVExportBeginPills::shared()

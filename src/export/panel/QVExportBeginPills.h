@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/interfaces/QVExportServices.h"
 #include "toolkit/springmenu/QVSpringMenu.h"
 
 #include <functional>
@@ -38,8 +39,10 @@ struct QVExportBeginPills {
     std::function<std::unique_ptr<QVExportStylesStrip>()> makeStylesStrip;
     // The application's style list is read again before the strip opens.
     std::function<void()> reloadStyles;
+    // Every destination this machine offers (the destination catalogue's).
+    std::function<QList<QVExportMenuItem>()> catalogue;
 
     static QVExportBeginPills& shared();
-    // Stand-ins that reload nothing.
+    // Stand-ins that reload nothing, with the destination catalogue.
     static QVExportBeginPills standIns();
 };

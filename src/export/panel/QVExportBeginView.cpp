@@ -37,9 +37,9 @@ QString QVExportBeginView::collapsedTitleForCount(quint64 count)
     return QVSLocalization::localizedStringForKey("Export").toUpper();
 }
 
-QList<QVExportMenuItem> QVExportBeginView::destinationsForCount(quint64 count)
+QList<QVExportMenuItem> QVExportBeginView::destinationsForCount(quint64 count) const
 {
-    QList<QVExportMenuItem> items = QVExportDatasource::exportItems();
+    QList<QVExportMenuItem> items = m_pills.catalogue ? m_pills.catalogue() : QList<QVExportMenuItem>();
     if (count != 1)
         items.removeIf([](const QVExportMenuItem& item) { return item.type == QVExportTypeSmugMug; });
     return items;

@@ -94,7 +94,8 @@ public:
 
     // Titles and destinations for a photo count.
     static QString collapsedTitleForCount(quint64 count);
-    static QList<QVExportMenuItem> destinationsForCount(quint64 count);
+    // All destinations for one photo; SmugMug (one photo only) left out otherwise.
+    QList<QVExportMenuItem> destinationsForCount(quint64 count) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -33,7 +33,7 @@ void QVFileRevealer::revealPaths(const QStringList& paths, const QDBusConnection
     }
     QStringList uris;
     for (const QString& path : paths)
-        uris << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+        uris << QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()); // a valid URI: spaces escaped
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                        "org.freedesktop.FileManager1", "ShowItems");
     call << uris << QString();

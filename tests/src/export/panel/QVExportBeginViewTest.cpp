@@ -58,7 +58,6 @@ const QList<QVExportMenuItem> kCatalogue{{"disk", 0}, {"email", 2}, {"facebook",
 
 class BeginViewTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { QVExportDatasource::setProvider([] { return kCatalogue; }); }
 
     QVExportBeginView* make(quint64 count, bool slider, double width = 1000)
     {
@@ -66,6 +65,7 @@ protected:
         pills.makeBoostPill = [] { return QVMakeView<RecordingBoostPill>(); };
         pills.makeStylesStrip = [this] { return std::make_unique<CountingStrip>(&stripUpdates); };
         pills.reloadStyles = [this] { ++styleReloads; };
+        pills.catalogue = [] { return kCatalogue; };
         window = std::make_unique<QVWindow>();
         window->setFrame(QRectF(50, 50, width, 500));
         auto* root = QVMakeView<QVView>();

@@ -99,7 +99,6 @@ class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QVExportDatasource::setProvider([] { return QList<QVExportMenuItem>{{"disk", 0}, {"email", 2}}; });
         QVExportPanelServices s;
         s.makeManager = [this](unsigned platform) {
             auto m = std::make_unique<FakeManager>(&alive);
@@ -112,7 +111,11 @@ protected:
         s.makeProcessView = [this] {
             return QVMakeView<QVExportProcessView>(clock, defaults, [] { return quint32(0); });
         };
-        s.beginPills = [] { return QVExportBeginPills::standIns(); };
+        s.beginPills = [] {
+            QVExportBeginPills pills = QVExportBeginPills::standIns();
+            pills.catalogue = [] { return QList<QVExportMenuItem>{{"disk", 0}, {"email", 2}}; };
+            return pills;
+        };
         screen.log = &log;
         screen.paths = {"/photos/a.jpg", "/photos/b.jpg"};
         panel = std::make_unique<QVExportViewController>(s);
