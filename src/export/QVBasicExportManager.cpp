@@ -115,7 +115,7 @@ QString QVBasicExportManager::duplicatePath(const QString& path) const
         QString candidate = QDir(folder).filePath(base + QStringLiteral("_%1").arg(n));
         if (hasExtension)
             candidate += QLatin1Char('.') + extension;
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink() && !wasWrittenByThisExport(candidate))
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink() && !isReservedByThisExport(candidate))
             return candidate;
     }
 }

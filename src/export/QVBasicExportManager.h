@@ -73,6 +73,9 @@ protected:
     void recordWrittenPath(const QString& path);
     void recordFailure(const QString& sourcePath, const QString& reason);
     bool wasWrittenByThisExport(const QString& path) const;
+    // Written, or decided for a photo still being written; duplicatePath
+    // skips these.
+    virtual bool isReservedByThisExport(const QString& path) const { return wasWrittenByThisExport(path); }
     // Called by cancelProcessing before the host is told; subclasses stop
     // their engine here.
     virtual void stopRunningWork() {}

@@ -25,6 +25,14 @@ public:
     virtual void advancedSettingsOptionDidSelectWithImageProperties(const QVariantMap& properties) = 0;
 };
 
+// The save-panel accessory as the managers see it: it takes the manager's
+// option delegate.
+class QVExportOptionsDelegating {
+public:
+    virtual ~QVExportOptionsDelegating() = default;
+    virtual void setDelegate(QVExportOptionsViewDelegate* delegate) = 0;
+};
+
 // How a manager reports to the export panel. Every method is optional (the
 // defaults do nothing) and every call is made on the main thread.
 //

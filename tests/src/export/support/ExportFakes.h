@@ -74,3 +74,34 @@ public:
     }
     QHash<QString, std::shared_ptr<QVSharingService>> services;
 };
+
+#include "export/QVExportEngine.h"
+
+#include <QImage>
+#include <mutex>
+
+// An engine the test answers by hand, in any order, from any thread.
+class FakeExportEngine : public QVExportEngine {
+public:
+    void requestImage(const QVExportImageRequest& request, Completion completion) override;
+    void cancelAll() override;
+
+    // Answers the pending request for path (an image of that size, or an
+    // error when size is empty); false when none is pending.
+    bool complete(const QString& path, QSize size = QSize(24, 16));
+    int pendingCount() const;
+    QStringList pendingPaths() const;
+
+    int maxPending = 0;
+    int cancels = 0;
+    QList<QVExportImageRequest> requests;
+    // Answer every request at once with an image of this size.
+    QSize answerAtOnce;
+
+private:
+    mutable std::mutex m_mutex;
+    QList<std::pair<QString, Completion>> m_pending;
+};
+
+// Runs the event loop until pred holds or the bound passes.
+bool waitUntil(const std::function<bool()>& pred, int milliseconds = 10000);
