@@ -2,10 +2,12 @@
 #include "window/single/QVExportPanelPills.h"
 #include "window/single/QVExportSingleImageViewController.h"
 
-// Each real screen registers itself here, replacing its stand-in:
+// The application's screens. Each real screen registers itself here, after
+// the stand-ins, replacing its stand-in:
 //   registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
 {
+    registry.screens = QVStandInScreenFactory(true);
     // The export panel's begin views carry the screen's own boost slider and styles strip.
     QVInstallExportPanelPills();
     registry.registerSingleScreen([](bool) { return QVMakeScreen<QVExportSingleImageViewController>(); });
