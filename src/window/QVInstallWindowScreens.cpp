@@ -1,4 +1,6 @@
 #include "window/QVWindowScreens.h"
+#include "window/gallery/QVAppGalleryServices.h"
+#include "window/gallery/QVGalleryViewController.h"
 #include "window/single/QVExportPanelPills.h"
 #include "window/single/QVExportSingleImageViewController.h"
 
@@ -11,4 +13,10 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
     // The export panel's begin views carry the screen's own boost slider and styles strip.
     QVInstallExportPanelPills();
     registry.registerSingleScreen([](bool) { return QVMakeScreen<QVExportSingleImageViewController>(); });
+    registry.registerGalleryScreen([]() -> QVScreenRef {
+        static QVAppGalleryServices* services = new QVAppGalleryServices();
+        QVGalleryViewController::Environment env;
+        env.services = services;
+        return QVMakeScreen<QVGalleryViewController>(env);
+    });
 }
