@@ -1,5 +1,6 @@
 #include "window/QVWindowScreens.h"
 #include "window/gallery/QVAppGalleryServices.h"
+#include "window/gallery/QVGalleryExportViewController.h"
 #include "window/gallery/QVGalleryViewController.h"
 #include "window/single/QVExportPanelPills.h"
 #include "window/single/QVExportSingleImageViewController.h"
@@ -17,6 +18,9 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
         static QVAppGalleryServices* services = new QVAppGalleryServices();
         QVGalleryViewController::Environment env;
         env.services = services;
+        env.makeExportPanel = [](QVGalleryViewController* gallery) -> std::unique_ptr<QVGalleryExportPanel> {
+            return std::make_unique<QVGalleryExportViewController>(gallery);
+        };
         return QVMakeScreen<QVGalleryViewController>(env);
     });
 }

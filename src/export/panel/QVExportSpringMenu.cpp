@@ -3,6 +3,7 @@
 #include "toolkit/spring/QVViewSpringHelpers.h"
 #include "toolkit/views/QVViewExtensions.h"
 #include "ui/text/QVFontFactory.h"
+#include "foundation/QVLog.h"
 #include "ui/window/QVWindow.h"
 
 #include <QGuiApplication>
@@ -173,6 +174,10 @@ void QVExportSpringMenu::onDidFinishExpanding()
     // Constraint owners must now lay the pill out at its open size.
     invalidateIntrinsicContentSize();
     setNeedsLayout();
+    const QList<QVExportMenuItemView*>& rows = m_menuContentView->itemViews();
+    const QRectF first = rows.isEmpty() ? QRectF() : rows.first()->mapRectToScene(rows.first()->bounds());
+    QVLogDebug("destination menu open: %lld row(s), first row centre at (%.0f, %.0f) of the window",
+               qlonglong(rows.size()), first.center().x(), first.center().y());
 }
 
 void QVExportSpringMenu::onWillBeginCollapsing()

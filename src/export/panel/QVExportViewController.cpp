@@ -2,10 +2,13 @@
 
 #include "core/QVSoundManager.h"
 #include "core/QVVantorelHelpers.h"
+#include "export/QVExportManagerBusiness.h"
 #include "export/QVExportManagerFactory.h"
+#include "export/batch/ui/QVBatchSettingsWindowController.h"
 #include "export/QVExportType.h"
 #include "export/panel/QVFileRevealer.h"
 #include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
 #include "services/QVSLocalization.h"
 #include "toolkit/views/QVViewExtensions.h"
@@ -13,11 +16,26 @@
 
 #include <QSet>
 
+namespace {
+// The EXPORT OPTIONS window, kept until its completion has run.
+class BatchSettingsWindow : public QVExportBatchSettingsPresenting {
+public:
+    void showWithExportProperties(const QVariantMap& properties, Completion completion) override
+    {
+        m_window = std::make_unique<QVBatchSettingsWindowController>();
+        m_window->showWithExportProperties(properties, std::move(completion));
+    }
+
+private:
+    std::unique_ptr<QVBatchSettingsWindowController> m_window;
+};
+} // namespace
+
 QVExportPanelServices QVExportPanelServices::defaults()
 {
     QVExportPanelServices s;
     s.makeManager = [](unsigned platform) { return QVExportManagerFactory::createForPlatform(platform); };
-    s.makeBatchSettings = [] { return std::unique_ptr<QVExportBatchSettingsPresenting>(); };
+    s.makeBatchSettings = [] { return std::unique_ptr<QVExportBatchSettingsPresenting>(new BatchSettingsWindow); };
     s.reveal = [](const QStringList& paths) { QVFileRevealer::revealPaths(paths); };
     s.playCompleteSound = [] { QVSoundManager::playCompleteSounds(); };
     s.makeProcessView = [] { return QVMakeView<QVExportProcessView>(); };
@@ -393,6 +411,8 @@ void QVExportViewController::onExportFinished(QVExportManagable* manager)
         self->exportInProgressView()->stopAnimation();
         self->exportInProgressView()->prepareForReuse();
         self->updateWithExportState(QVExportStateEnd);
+        QVLogInfo("export complete: %lld file(s) written",
+                  qlonglong(manager->respondsToExportedPaths() ? manager->exportedPaths().size() : 0));
     });
 }
 
@@ -463,8 +483,11 @@ void QVExportViewController::advancedSettingsOptionDidSelectWithImageProperties(
                 }
                 self->m_exportManagerBusiness->setProgressUpdater(self);
             }
-            if (auto* settable = dynamic_cast<QVExportPresetSettable*>(self->m_exportManagerBusiness.get()))
+            QVExportManagable* manager = self->m_exportManagerBusiness.get();
+            if (auto* settable = dynamic_cast<QVExportPresetSettable*>(manager))
                 settable->setPreset(preset);
+            else if (auto* business = dynamic_cast<QVExportManagerBusiness*>(manager))
+                business->setPreset(preset);
             self->beginExport(self->m_paths, QVExportTypeDisk, self->m_exportManagerBusiness.get());
             self->m_paths.clear();
         });
