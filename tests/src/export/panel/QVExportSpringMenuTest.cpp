@@ -12,8 +12,12 @@ namespace {
 
 QList<QVExportMenuItem> destinations(int count)
 {
-    const QList<QVExportMenuItem> all{{"disk", 0}, {"flickr", 1}, {"email", 2},
-                                      {"facebook", 3}, {"twitter", 4}, {"SmugMug", 6}};
+    const QList<QVExportMenuItem> all{{"disk", 0, {}, {}, "SafetoDisk", "SafetoDisk_selected"},
+                                      {"flickr", 1, {}, {}, "flickr", "flickr_selected"},
+                                      {"email", 2, {}, {}, "email", "email_selected"},
+                                      {"facebook", 3, {}, {}, "Facebook", "Facebook_selected"},
+                                      {"twitter", 4, {}, {}, "Twitter", "Twitter_selected"},
+                                      {"SmugMug", 6, {}, {}, "Smugmug", "Smugmug_selected"}};
     return all.mid(0, count);
 }
 
@@ -93,7 +97,10 @@ TEST_F(ExportSpringMenuTest, OpensUpwardsGrowingTheWindowAndRestoresIt)
     EXPECT_TRUE(delegate.reported.isEmpty()) << "opening reports nothing";
     EXPECT_DOUBLE_EQ(menu->menuContentView()->frame().x(), 0) << "the list has slid in";
     EXPECT_EQ(menu->frame(), QRectF(600 - 11 - 250, 330 - 11 - 308, 250, 308)) << "still 11 pt from the corner";
+    EXPECT_FALSE(menu->menuContentView()->itemViews()[0]->imageView()->image().isNull()) << "the row's icon";
+    menu->menuContentView()->itemViews()[2]->setHighlighted(true);
     renderForReview(*window->contentView(), "export-menu-open");
+    menu->menuContentView()->itemViews()[2]->setHighlighted(false);
 
     menu->switchAndHandleMenu(QVExportTypeNone);
     scoped.clock.advance(1.0 / 60);
