@@ -2,6 +2,7 @@
 #include "window/gallery/QVAppGalleryServices.h"
 #include "window/gallery/QVGalleryExportViewController.h"
 #include "window/gallery/QVGalleryViewController.h"
+#include "window/quickpreview/QVQuickPreviewWindowScreen.h"
 #include "window/single/QVExportPanelPills.h"
 #include "window/single/QVExportSingleImageViewController.h"
 
@@ -21,6 +22,8 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
         env.makeExportPanel = [](QVGalleryViewController* gallery) -> std::unique_ptr<QVGalleryExportPanel> {
             return std::make_unique<QVGalleryExportViewController>(gallery);
         };
+        // The quick preview shows each photo on the window's single-image screen.
+        env.makeQuickPreviewScreen = QVQuickPreviewWindowScreen::factory([] { return services->isPluginMode(); });
         return QVMakeScreen<QVGalleryViewController>(env);
     });
 }

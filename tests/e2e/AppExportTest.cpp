@@ -141,7 +141,7 @@ TEST(AppExportTest, TwoPhotosFromTheGalleryToAFolder)
         const QString file = QDir(out).filePath(written[i]);
         EXPECT_EQ(exifValue(file, "Exif.Image.Artist"), "Vantorel Tester") << file.toStdString();
         EXPECT_EQ(exifValue(file, "Exif.Image.ImageDescription"), QFileInfo(photos[i]).fileName());
-        const QStringList diff = QString::fromUtf8(imageTool({"diff", photos[i], file})).trimmed().split(' ');
+        const QStringList diff = QString::fromUtf8(imageTool({"compare", photos[i], file})).trimmed().split(' ');
         ASSERT_EQ(diff.size(), 3) << diff.join(' ').toStdString();
         EXPECT_EQ(diff[0], diff[1]) << "full size";
         EXPECT_GT(diff[2].toDouble(), 1.0) << "the export is enhanced, not a copy";

@@ -1,6 +1,7 @@
 #include "window/gallery/QVGalleryViewController.h"
 
 #include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
 #include "library/presets/QVImageSettingsManager.h"
 #include "library/styles/QVStylesManager.h"
@@ -431,6 +432,7 @@ void QVGalleryViewController::removeItemsAtIndexPaths(const QVItemSet& items)
         return;
     }
     const QStringList removed = photoPathsAtIndexPaths(items);
+    QVLogDebug("gallery removes %lld photo(s)", qlonglong(removed.size()));
     QString remaining;
     if (all.size() - removed.size() == 1) {
         QVItemSet rest;
@@ -565,5 +567,7 @@ void QVGalleryViewController::didDeselectItemsAtIndexPaths(QVGalleryCollectionVi
 
 void QVGalleryViewController::updateSelectedPaths()
 {
-    m_env.services->setSelectedImagesPaths(photoPathsAtIndexPaths(m_collectionView->selectionIndexPaths()));
+    const QStringList selected = photoPathsAtIndexPaths(m_collectionView->selectionIndexPaths());
+    QVLogDebug("gallery selection: %lld photo(s)", qlonglong(selected.size()));
+    m_env.services->setSelectedImagesPaths(selected);
 }

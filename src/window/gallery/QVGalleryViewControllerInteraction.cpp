@@ -12,6 +12,7 @@
 #include "ui/animation/QVTimingFunction.h"
 #include "ui/window/QVWindow.h"
 #include "window/gallery/QVGalleryServices.h"
+#include "window/main/QVVantorelWindow.h"
 #include "window/gallery/QVPreviewCollectionViewCell.h"
 #include "window/quickpreview/QVQuickPreviewStandInScreen.h"
 
@@ -486,6 +487,8 @@ void QVGalleryViewController::onExportVCStateChange(qint64 state)
 {
     if (m_env.setImportMoreButtonEnabled)
         m_env.setImportMoreButtonEnabled(state == 0);
+    else if (auto* vantorelWindow = qobject_cast<QVVantorelWindow*>(window()))
+        vantorelWindow->setImportMoreButtonEnabled(state == 0);
 }
 
 void QVGalleryViewController::exportControllerDidStart()
@@ -510,6 +513,8 @@ void QVGalleryViewController::exportControllerWillChangeExportState(qint64 state
 {
     if (m_env.setShowImportMoreButton)
         m_env.setShowImportMoreButton(state == 0);
+    else if (auto* vantorelWindow = qobject_cast<QVVantorelWindow*>(window()))
+        vantorelWindow->setShowImportMoreButton(state == 0);
 }
 
 void QVGalleryViewController::exportControllerDidChangeExportState(qint64 state)

@@ -1,6 +1,7 @@
 #include "window/quickpreview/QVQuickPreviewWindowController.h"
 
 #include "foundation/QVGeometry.h"
+#include "foundation/QVLog.h"
 #include "services/QVRunNoAnimationBlock.h"
 #include "services/QVSCornerRadii.h"
 #include "toolkit/views/QVViewVariants.h"
@@ -179,6 +180,7 @@ void QVQuickPreviewWindowController::showFromRect(const QRectF& rect, QWidget* a
     if (m_animatesResize)
         return;
     m_hideAnnounced = false;
+    QVLogDebug("quick preview shows %lld photo(s)", qlonglong(m_imagePaths.size()));
     m_window->setFrame(rect);
     m_window->show();
     m_window->raise();
@@ -193,6 +195,7 @@ void QVQuickPreviewWindowController::hideToRect(const QRectF& rect)
         m_screen->prepareWindowClose();
     if (m_delegate)
         m_delegate->quickPreviewWillHide(this);
+    QVLogDebug("quick preview hides");
     m_hideAnnounced = true;
     m_hidden = true;
     // The window shrinks into the cell first and closes when it is there.

@@ -158,6 +158,7 @@ void QVBasicExportSingleImageViewController::showProcessedImageWithPath(const QS
     QPointer<QVBasicExportSingleImageViewController> self(this);
     const QImage processed = m_services->processedImageAtPath(path, kPreviewType);
     if (!processed.isNull()) {
+        QVLogInfo("photo processed: %s", qPrintable(path));
         m_processingPending = false;
         const QImage original = m_services->originalImageAtPath(path, kPreviewType);
         onImageProcessed(processed, original, path);
@@ -211,6 +212,7 @@ void QVBasicExportSingleImageViewController::onProcessingDelivered(const QString
         showFailure(true);
         return;
     }
+    QVLogInfo("photo processed: %s", qPrintable(path));
     fullsizeOriginalImageView()->setImage(imagePreviewToSetAsOriginal(original, path));
     fullsizePreviewImageView()->setImage(processed);
     fullsizePreviewImageView()->setAlphaValue(m_services->boostAmountForImagePath(path));
@@ -224,6 +226,8 @@ void QVBasicExportSingleImageViewController::showFailure(bool show)
 {
     m_failed = show;
     if (!show) {
+        for (QVLayerView* control : ownControls())
+            control->setHidden(false);
         if (m_failureLabel) {
             m_failureLabel->removeFromSuperview();
             delete m_failureLabel.data();
@@ -259,6 +263,8 @@ void QVBasicExportSingleImageViewController::showFailure(bool show)
         });
         view()->addSubview(label);
         view()->addSubview(retry);
+        for (QVLayerView* control : ownControls())
+            control->setHidden(true);
         m_failureLabel = label;
         m_retryButton = retry;
         view()->setNeedsLayout();
@@ -319,6 +325,22 @@ void QVBasicExportSingleImageViewController::updateWithExportState(qint64 state,
     };
     if (!QVChangeVisibility(this, toHide, toShow, animated, leave))
         leave();
+    // The screen's own controls stay above the photo layers and take the mouse only once it is processed.
+    for (QVLayerView* control : ownControls()) {
+        control->setZPosition(10);
+        if (auto* v = qobject_cast<QVView*>(control))
+            v->setUserInteractionEnabled(state == Processed);
+    }
+}
+
+QList<QVLayerView*> QVBasicExportSingleImageViewController::ownControls()
+{
+    QList<QVLayerView*> controls;
+    if (m_styles)
+        controls << m_styles->view();
+    if (m_boostSlider)
+        controls << m_boostSlider;
+    return controls;
 }
 
 std::function<void()> QVBasicExportSingleImageViewController::prepareTransitionToState(qint64 state, bool animated)
@@ -541,6 +563,14 @@ void QVBasicExportSingleImageViewController::onAppPresetSettingsChanged()
     if (m_currentState == Exporting) {
         m_reprocessAfterExport = true;
         return;
+    }
+    if (m_styles) {
+        // The chosen style's ring follows the catalogue; later, since the notice may come from an item's own click.
+        QPointer<QVBasicExportSingleImageViewController> self(this);
+        QVDispatchAsyncMain([self] {
+            if (self && self->m_styles)
+                self->m_styles->update();
+        });
     }
     for (qint64 type : {1, 2})
         m_services->cancelProcessingImageAtPath(m_imagePath, type);

@@ -137,6 +137,7 @@ private:
     void onProcessingDelivered(const QString& path, const QImage& original, const QImage& processed);
     void showFailure(bool show);
     void embedOwnControls();
+    QList<QVLayerView*> ownControls();
 
     QVSingleImageServices* m_services;
     qint64 m_currentState = Processing;

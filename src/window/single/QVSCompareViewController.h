@@ -47,8 +47,8 @@ public:
 
     // Width of the line's container (the drag area around the drawn line).
     static constexpr double kSplitLineContainerWidth = 40;
-    // Gap of the labels from the top of the view.
-    static constexpr double kLabelsTop = 16;
+    // Gap of the labels from the top of the view, below the window's title bar.
+    static constexpr double kLabelsTop = 52;
 
     // The application's layout direction.
     static bool isRightToLeft();

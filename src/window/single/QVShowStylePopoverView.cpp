@@ -17,10 +17,30 @@ QVStylePopoverWindow::QVStylePopoverWindow(const QString& title, QWidget* owner)
     setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+
+QPainterPath capsuleWithArrow(const QSizeF& content)
+{
+    const QRectF capsule(0.5, 0.5, content.width() - 1, content.height() - 1);
+    QPainterPath path;
+    path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    const double cx = capsule.center().x();
+    QPainterPath arrow;
+    arrow.moveTo(cx - QVStylePopoverWindow::kArrowWidth / 2, capsule.bottom() - 1);
+    arrow.lineTo(cx, capsule.bottom() + QVStylePopoverWindow::kArrowHeight);
+    arrow.lineTo(cx + QVStylePopoverWindow::kArrowWidth / 2, capsule.bottom() - 1);
+    arrow.closeSubpath();
+    return path.united(arrow);
+}
+
+} // namespace
+
 void QVStylePopoverWindow::setContentSize(const QSizeF& size)
 {
     m_contentSize = size;
     resize(int(std::ceil(size.width())), int(std::ceil(size.height() + kArrowHeight)));
+    // Without a compositor the translucent corners would show black: the window takes the capsule's shape.
+    setMask(QRegion(capsuleWithArrow(size).toFillPolygon().toPolygon()));
 }
 
 void QVStylePopoverWindow::paintEvent(QPaintEvent*)
@@ -28,15 +48,7 @@ void QVStylePopoverWindow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule(0.5, 0.5, m_contentSize.width() - 1, m_contentSize.height() - 1);
-    QPainterPath path;
-    path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    const double cx = capsule.center().x();
-    QPainterPath arrow;
-    arrow.moveTo(cx - kArrowWidth / 2, capsule.bottom() - 1);
-    arrow.lineTo(cx, capsule.bottom() + kArrowHeight);
-    arrow.lineTo(cx + kArrowWidth / 2, capsule.bottom() - 1);
-    arrow.closeSubpath();
-    p.fillPath(path.united(arrow), Qt::white);
+    p.fillPath(capsuleWithArrow(m_contentSize), Qt::white);
     p.setFont(QVStylePopoverViewController::titleFont());
     p.setPen(Qt::black);
     p.drawText(capsule, Qt::AlignCenter, m_title);

@@ -6,6 +6,17 @@
 #include "vexa/QVPreset.h"
 #include "window/single/QVShowStylePopoverView.h"
 
+QVView* QVAddRing(QVLayerView* view)
+{
+    auto* ring = QVMakeView<QVView>();
+    ring->setBackgroundColor(Qt::transparent);
+    ring->setRoundsCornersToFitHeight(true);
+    ring->setUserInteractionEnabled(false);
+    ring->setObjectName(QStringLiteral("ring"));
+    QVEmbedInContainer(ring, view);
+    return ring;
+}
+
 void QVStyleItem::initialize()
 {
     QVView::initialize();
@@ -16,6 +27,7 @@ void QVStyleItem::initialize()
     m_styleImage->setMasksToBounds(true);
     m_styleImage->setUserInteractionEnabled(false);
     QVEmbedInContainer(m_styleImage, this);
+    m_ring = QVAddRing(m_styleImage);
     m_popoverView = QVMakeView<QVShowStylePopoverView>();
     QVEmbedInContainer(m_popoverView, this);
     updateBorder();
@@ -43,6 +55,8 @@ void QVStyleItem::updateBorder()
 {
     m_styleImage->setBorderColor(m_selected ? selecteBorderColor() : defaultBorderColor());
     m_styleImage->setBorderWidth(m_selected ? 3 : 1);
+    m_ring->setBorderColor(m_styleImage->borderColor());
+    m_ring->setBorderWidth(m_styleImage->borderWidth());
 }
 
 void QVStyleItem::setUserInteractionEnabled(bool enabled)

@@ -13,6 +13,10 @@ class QVShowStylePopoverView;
 // "icon" when the style has none) with a ring, 3 points opaque white when it
 // is the photo's style and 1 point at alpha 0.2 otherwise, and a hover title
 // with the style's name. A click reports to onClick. Main thread only.
+// The icon's picture is drawn by a layer inside an image view, which would
+// cover that view's own border: a ring view over the image draws it.
+QVView* QVAddRing(QVLayerView* view);
+
 class QVStyleItem : public QVView {
     Q_OBJECT
 public:
@@ -44,5 +48,6 @@ private:
     bool m_selected = false;
     QVImageView* m_styleImage = nullptr;
     QVShowStylePopoverView* m_popoverView = nullptr;
+    QVView* m_ring = nullptr;
     std::function<void(QVStyleItem*)> m_onClick;
 };

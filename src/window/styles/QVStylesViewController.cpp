@@ -106,10 +106,11 @@ void QVStylesViewController::loadView()
 
 void QVStylesViewController::viewDidLoad()
 {
-    m_collectionContainer->setFrameHideValidation([](const QRectF& f) { return f.width() < 50; });
+    // The two looks overlap between 45 and 50 points, so no width shows neither.
+    m_collectionContainer->setFrameHideValidation([](const QRectF& f) { return f.width() < 45; });
     m_selectedContainer->setFrameHideValidation([this](const QRectF& f) {
         updateUI();
-        return f.width() > 45;
+        return f.width() > 50;
     });
     m_styleNone->setImage(QVImageNamed(QStringLiteral("icon")));
     m_styleNone->setContentMode(QVImageView::ContentModeAspectFill);
@@ -121,6 +122,11 @@ void QVStylesViewController::viewDidLoad()
     m_styleNone->setBorderWidth(1);
     m_selectedStyleControl->setBorderColor(Qt::white);
     m_selectedStyleControl->setBorderWidth(3);
+    for (QVImageView* v : {m_styleNone, m_selectedStyleControl}) {
+        QVView* ring = QVAddRing(v);
+        ring->setBorderColor(v->borderColor());
+        ring->setBorderWidth(v->borderWidth());
+    }
     m_addStyles->setMasksToBounds(true);
     m_addStyles->setLayerCornerRadius(kItemSize / 2);
     m_addStyles->setBorderWidth(2);

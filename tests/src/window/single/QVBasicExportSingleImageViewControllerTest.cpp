@@ -9,9 +9,12 @@
 #include "ui/animation/QVAnimationClock.h"
 #include "window/single/QVBasicExportSingleImageViewController.h"
 #include "window/single/QVExportSingleImageAnimator.h"
+#include "window/single/QVSSliderView.h"
 #include "window/single/QVSingleImageServices.h"
+#include "../../toolkit/ToolkitSpringTestSupport.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -31,7 +34,8 @@ public:
     QList<std::function<void(const QImage&)>> blurRequests;
     QStringList processed, cancelled, cleaned;
     QHash<QString, double> boost;
-    QVNotificationCenter center;
+    // The pill posts on the default centre, as every screen notice does.
+    QVNotificationCenter& center = QVNotificationCenter::defaultCenter();
 
     QImage processedImageAtPath(const QString& p, qint64) override { return cachedProcessed.value(p); }
     QImage originalImageAtPath(const QString& p, qint64) override { return cachedOriginal.value(p); }
@@ -127,6 +131,13 @@ TEST_F(SingleScreenTest, ProcessesThenRevealsAndALateBlurNeverHidesTheEnhancedPh
     const QImage shot = renderForReview(*screen->view(), "single-processed-split-middle", 1.0);
     EXPECT_EQ(shot.pixelColor(100, 300), QColor(Qt::blue));
     EXPECT_EQ(shot.pixelColor(800, 300), QColor(Qt::red));
+    // The controls stay above the line when it crosses them.
+    screen->updateScaleFactorWithSplitLinePosition(150);
+    screen->view()->layoutSubtreeIfNeeded();
+    const QImage crossing = renderForReview(*screen->view(), "single-line-under-controls", 1.0);
+    ASSERT_NEAR(screen->splitLineContainer()->frame().center().x(), 150, 1);
+    EXPECT_NE(crossing.pixelColor(150, 600 - 11 - 22), QColor(Qt::white));
+    EXPECT_EQ(crossing.pixelColor(150, 300), QColor(Qt::white));
 
     // A reprocess whose blur comes only after the new result stays processed.
     services.cachedProcessed[path] = QImage();
@@ -199,6 +210,70 @@ TEST_F(SingleScreenTest, FailedEnhancementSaysSoKeepsExportLockedAndTriesAgain)
     settle(0.2);
     EXPECT_FALSE(screen->hasFailed());
     EXPECT_EQ(services.processed.size(), 2);
+}
+
+// The pill opens with a real press, the whole photo then shows the blend,
+// and a drag of the slider to 50 changes what is shown.
+TEST_F(SingleScreenTest, OpenBoostSliderBlendsTheWholePhotoAndADragTo50ChangesIt)
+{
+    screen->showProcessedImageWithPath(path);
+    services.deliver(path, solid(Qt::blue), solid(Qt::red));
+    settle();
+    QVBoostSpringSlider* pill = screen->boostSlider();
+    ASSERT_TRUE(pill);
+    QList<bool> shows;
+    auto t = services.center.addObserver(QVBoostSpringSlider::kDidChangeShowState, QVariant(),
+                                         [&](const QVNotification& n) { shows << n.object.toBool(); });
+    pill->switchExpanded();
+    settle(2);
+    EXPECT_TRUE(pill->isExpanded());
+    EXPECT_EQ(shows, QList<bool>{true});
+    EXPECT_EQ(screen->fullsizePreviewImageView()->superview(), screen->view());
+    QVSSliderView* slider = pill->sliderView();
+    ASSERT_TRUE(slider->userInteractionEnabled());
+    // The slider's fade-in starts 0.05 s of real time after the spring; start it now.
+    pill->setShowing(true);
+    settle(1);
+    const QImage before = renderForReview(*screen->view(), "single-slider-open", 1.0);
+    const QPointF at50 = slider->mapToScene(QPointF(slider->knobCentreForValue(50), 22));
+    pressAt(*slider, at50);
+    releaseAt(*slider, at50);
+    settle(0.3);
+    EXPECT_DOUBLE_EQ(services.boost[path], 0.5);
+    EXPECT_DOUBLE_EQ(screen->fullsizePreviewImageView()->alphaValue(), 0.5);
+    const QImage after = renderForReview(*screen->view(), "single-slider-at-50", 1.0);
+    EXPECT_NE(before.pixelColor(100, 300), after.pixelColor(100, 300));
+
+    pill->switchExpanded();
+    settle(2);
+    EXPECT_EQ(shows, (QList<bool>{true, false}));
+    EXPECT_EQ(screen->fullsizePreviewImageView()->superview(), nullptr);
+    EXPECT_DOUBLE_EQ(screen->compareImageView()->alphaValue(), 0.5);
+}
+
+TEST(SingleScreenDirectionTest, RightToLeftMirrorsTheSidesAndRestsTheLineAtTwoThirds)
+{
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    {
+        QVScopedManualClock scoped;
+        FakeServices services;
+        QVBasicExportSingleImageViewController screen(QImage(), &services);
+        screen.view()->setFrame(QRectF(0, 0, 900, 600));
+        screen.view()->layoutSubtreeIfNeeded();
+        screen.showProcessedImageWithPath("/photos/rtl.jpg");
+        services.deliver("/photos/rtl.jpg", solid(Qt::blue), solid(Qt::red));
+        for (int i = 0; i < 60; ++i) {
+            QCoreApplication::processEvents();
+            scoped.clock.advance(0.1);
+            screen.view()->layoutSubtreeIfNeeded();
+        }
+        const QRectF line = screen.splitLineContainer()->frame();
+        EXPECT_NEAR(line.x(), 600 - 20 + 6, 0.5);
+        const QImage shot = renderForReview(*screen.view(), "single-processed-rtl", 1.0);
+        EXPECT_EQ(shot.pixelColor(100, 300), QColor(Qt::red)) << "enhanced side on the left";
+        EXPECT_EQ(shot.pixelColor(850, 300), QColor(Qt::blue));
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(SingleScreenTest, LoadingLabelDataAndStateNames)
