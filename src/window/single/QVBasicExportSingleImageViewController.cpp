@@ -305,9 +305,12 @@ void QVBasicExportSingleImageViewController::updateWithExportState(qint64 state,
         group->enter();
         QPointer<QVBasicExportSingleImageViewController> self(this);
         m_onWindowDidLayout = [self, group] {
-            if (self)
-                self->m_onWindowDidLayout = nullptr;
-            group->leave();
+            // Clearing the block destroys this closure: keep what it needs on the stack first.
+            const auto keptGroup = group;
+            const QPointer<QVBasicExportSingleImageViewController> keptSelf = self;
+            if (keptSelf)
+                keptSelf->m_onWindowDidLayout = nullptr;
+            keptGroup->leave();
         };
     }
     group->enter();

@@ -102,9 +102,13 @@ void QVSettingsButtonsView::setupLayoutConstraints()
                            static_cast<QVLayerView*>(m_eyes)})
         cs << c(b, A::Top, this, A::Top) << c(b, A::Bottom, this, A::Bottom);
     for (auto [s, b] : {std::pair{m_lenseSeparator, m_lense}, std::pair{m_faceSeparator, m_face},
-                        std::pair{m_eyesSeparator, m_eyes}})
-        cs << c(s, A::CenterX, b, A::Right) << c(s, A::CenterY, this, A::CenterY) << fixed(s, A::Width, 1)
-           << fixed(s, A::Height, 20);
+                        std::pair{m_eyesSeparator, m_eyes}}) {
+        if (s != m_lenseSeparator)
+            cs << c(s, A::CenterX, b, A::Right);
+        cs << c(s, A::CenterY, this, A::CenterY) << fixed(s, A::Width, 1) << fixed(s, A::Height, 20);
+    }
+    m_lensSeparatorAtLens = c(m_lenseSeparator, A::CenterX, m_lense, A::Right);
+    m_lensSeparatorAtFace = c(m_lenseSeparator, A::CenterX, m_face, A::Right);
     QVLayoutConstraint::activateConstraints(cs);
     validate();
 }
@@ -159,6 +163,12 @@ void QVSettingsButtonsView::validateButtons()
     }
     if (m_fullWidthC)
         m_fullWidthC->setConstant(buttonsWidth());
+    if (m_lensSeparatorAtLens) {
+        const bool atLens = on[0] || !(on[1] && on[2]);
+        m_lensSeparatorAtFace->setActive(false);
+        m_lensSeparatorAtLens->setActive(false);
+        (atLens ? m_lensSeparatorAtLens : m_lensSeparatorAtFace)->setActive(true);
+    }
 }
 
 void QVSettingsButtonsView::validatePopover()

@@ -82,6 +82,8 @@ private:
     QVView *m_lenseSeparator = nullptr, *m_faceSeparator = nullptr, *m_eyesSeparator = nullptr;
     QVShowStylePopoverView *m_lensePopover = nullptr, *m_facePopover = nullptr, *m_eyesPopover = nullptr;
     QVLayoutConstraintRef m_lensWidthC, m_faceWidthC, m_eyesWidthC, m_fullWidthC;
+    // The lens separator sits after the lens switch, or after the face switch when there is no lens switch.
+    QVLayoutConstraintRef m_lensSeparatorAtLens, m_lensSeparatorAtFace;
     bool m_isRaw = false;
     bool m_built = false;
     QVObserverToken m_token;

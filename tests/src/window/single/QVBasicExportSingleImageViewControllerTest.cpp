@@ -276,6 +276,32 @@ TEST(SingleScreenDirectionTest, RightToLeftMirrorsTheSidesAndRestsTheLineAtTwoTh
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
+TEST_F(SingleScreenTest, CurtainWaitsForTheHostsLayoutWhenAsked)
+{
+    services.cachedProcessed[path] = solid(Qt::red);
+    services.cachedOriginal[path] = solid(Qt::blue);
+    screen->setWaitsForWindowLayout(true);
+    screen->showProcessedImageWithPath(path, true);
+    settle();
+    ASSERT_TRUE(screen->onWindowDidLayout());
+    EXPECT_EQ(screen->compareViewContainer()->frame().width(), 0) << "the fade ended, the layout report did not come";
+    screen->onWindowDidLayout()();
+    EXPECT_FALSE(screen->onWindowDidLayout());
+    settle();
+    EXPECT_GT(screen->compareViewContainer()->frame().width(), 500);
+    EXPECT_FALSE(screen->curtainAnimator());
+}
+
+TEST_F(SingleScreenTest, SplitLineCursorGivesWayToSpringMenusOnly)
+{
+    QVMouseEventTrackingView* line = screen->splitLineMouseTrackingView();
+    std::unique_ptr<QVMouseEventTrackingView> plain(QVMakeView<QVMouseEventTrackingView>());
+    EXPECT_FALSE(screen->mouseTrackingViewShouldInvalidateCursorCollisingWithOtherTrackers(line, {plain.get()}));
+    ASSERT_TRUE(screen->boostSlider());
+    EXPECT_TRUE(screen->mouseTrackingViewShouldInvalidateCursorCollisingWithOtherTrackers(
+        line, {plain.get(), screen->boostSlider()}));
+}
+
 TEST_F(SingleScreenTest, LoadingLabelDataAndStateNames)
 {
     screen->showProcessedImageWithPath(path);

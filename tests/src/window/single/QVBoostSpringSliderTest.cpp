@@ -117,6 +117,12 @@ TEST_F(BoostSliderTest, OpensToItsExpandedWidthWithIconAtTheTrailingEdge)
     EXPECT_EQ(pill->sliderWidthC()->constant(), 337);
     EXPECT_TRUE(pill->sliderView()->userInteractionEnabled());
 
+    pill->setShowing(true);
+    scoped.clock.advance(1);
+    pill->setSliderValue(0.6);
+    pill->layoutSubtreeIfNeeded();
+    renderForReview(*pill, "boost-pill-open");
+
     // Narrower than icon and switches: the switches hide.
     pill->onDidAnimateToFrame(QRectF(0, 0, 100, 44));
     EXPECT_TRUE(pill->settingsButtons()->isHidden());
@@ -160,6 +166,11 @@ TEST(SettingsButtonsTest, AvailabilityWidthsAndSeparators)
         EXPECT_EQ(row->lenseSeparator()->backgroundColor(), r.lensSep);
         EXPECT_EQ(row->faceSeparator()->backgroundColor(), r.faceSep);
         EXPECT_EQ(row->lenseButton()->pushed(), r.t.lens);
+        if (r.width == 84 && !r.raw) {
+            // Face and eyes shown: the lens separator stands between them.
+            row->layoutSubtreeIfNeeded();
+            EXPECT_EQ(row->lenseSeparator()->frame().center().x(), 42);
+        }
     }
     QVMenuController::setEnabledImportExportMenu(true);
 
