@@ -28,6 +28,7 @@ void QVBatchPresetSelectorViewController::loadView()
     m_panel = new QWidget;
     m_panel->setAttribute(Qt::WA_TranslucentBackground);
     m_panel->setObjectName(QStringLiteral("QVBatchPresetSelectorPanel"));
+    m_panel->setFocusPolicy(Qt::ClickFocus);
     m_panel->resize(750, 526);
     m_panel->setStyleSheet(QStringLiteral("QWidget#QVBatchPresetSelectorPanel { background: transparent; }"));
 
@@ -47,6 +48,8 @@ void QVBatchPresetSelectorViewController::loadView()
     for (auto* views : {m_defaultViews, m_customViews})
         connect(views, &QVSettingsPresetViews::rowClicked, this, [this](qint64 table, int row) {
             endEditing();
+            // The lists take the keyboard, so the Delete key reaches them.
+            m_panel->setFocus(Qt::MouseFocusReason);
             m_presenter.selectRow(table, row);
         });
 

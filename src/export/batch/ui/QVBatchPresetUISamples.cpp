@@ -165,7 +165,8 @@ QLabel* QVBatchPresetUISamples::createTitleLabelWithTitle(const QString& title, 
 }
 
 QPushButton* QVBatchPresetUISamples::roundedButtonWithTitle(const QString& title, const QColor& textColor,
-                                                            const QColor& bgColor, QWidget* parent, double fontSize)
+                                                            const QColor& bgColor, QWidget* parent, double fontSize,
+                                                            int cornerRadius)
 {
     auto* button = new QPushButton(title, parent);
     button->setFont(controlFont(fontSize));
@@ -174,7 +175,7 @@ QPushButton* QVBatchPresetUISamples::roundedButtonWithTitle(const QString& title
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; }"
                                          "QPushButton:pressed { background: %4; }")
                               .arg(textColor.name(), bgColor.name())
-                              .arg(fontSize + 2)
+                              .arg(cornerRadius)
                               .arg(bgColor.darker(130).name()));
     return button;
 }

@@ -59,6 +59,6 @@ public:
     static QLabel* createTitleLabelWithTitle(const QString& title, const QColor& textColor, QWidget* parent);
     // A pill button: the window's "Continue", "SAVE SETTINGS...", "BROWSE...", "DELETE".
     static QPushButton* roundedButtonWithTitle(const QString& title, const QColor& textColor, const QColor& bgColor,
-                                               QWidget* parent, double fontSize = 12);
+                                               QWidget* parent, double fontSize = 12, int cornerRadius = 14);
     static QString localizedUpper(const QString& english);
 };

@@ -23,7 +23,7 @@ QVSettingsPresetCellView::QVSettingsPresetCellView(QWidget* parent) : QWidget(pa
                                                "QLineEdit[editing=\"true\"] { background: rgb(40,40,40); }"));
     m_titleLabel->installEventFilter(this);
     m_deleteButton = QVBatchPresetUISamples::roundedButtonWithTitle(QVBatchPresetUISamples::localizedUpper("Delete"),
-                                                                    Qt::white, QColor(59, 59, 59), this, 11);
+                                                                    Qt::white, QColor(59, 59, 59), this, 11, 8);
     connect(m_deleteButton, &QPushButton::clicked, this, [this] {
         if (m_delegate)
             m_delegate->cellDidDelete(this);

@@ -99,6 +99,17 @@ protected:
         return true;
     }
 
+    // What the X server shows, into build/shots (when the image tool is built).
+    void grab(const QString& name)
+    {
+        const QString tool = qEnvironmentVariable("VANTOREL_IMAGE_TOOL");
+        if (tool.isEmpty())
+            return;
+        const QString dir = vantorel::test::binaryDir() + "/shots";
+        QDir().mkpath(dir);
+        EXPECT_EQ(QProcess::execute(tool, {"grab", dir + "/" + name + ".png"}), 0);
+    }
+
     QVariantMap finish()
     {
         EXPECT_TRUE(host.waitForFinished(kBoundMs)) << log.constData();
@@ -120,6 +131,9 @@ constexpr int kDontEnlargeX = 234 + 176 + 8, kDontEnlargeY = 54 + 350 + 34 + 14;
 TEST_F(XInputTest, AUserPresetChosenWithContinueComesBackAsACopy)
 {
     clickAt(kUserRowX, kUserRowY);
+    // The row's selection is painted once the host has handled the click.
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(root + "/defaults.ini"); })) << log.constData();
+    grab("export-options-xserver-user-preset");
     clickAt(kContinueX, kButtonsY);
     const QVariantMap result = finish();
     ASSERT_FALSE(result.isEmpty()) << log.constData();
@@ -128,6 +142,18 @@ TEST_F(XInputTest, AUserPresetChosenWithContinueComesBackAsACopy)
     EXPECT_NE(result.value("uuid").toString(), "U1");
     EXPECT_EQ(result.value("format").toMap().value("export type").toString(), "public.png");
     EXPECT_EQ(result.value("resizing").toMap().value("value").toString(), "1200");
+}
+
+TEST_F(XInputTest, TheDeleteKeyDeletesTheSelectedUserPreset)
+{
+    clickAt(kUserRowX, kUserRowY);
+    ASSERT_EQ(xdotool(QStringList{"key", "Delete"}), 0);
+    // The host answers the question with "Ok".
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(root + "/user/Trip.plist"); })) << log.constData();
+    clickAt(kContinueX, kButtonsY);
+    const QVariantMap result = finish();
+    EXPECT_EQ(result.value("format").toMap().value("export type").toString(), "public.png")
+        << "the settings on show stay after the delete";
 }
 
 TEST_F(XInputTest, AnEditIsSavedAsANamedUserPreset)
