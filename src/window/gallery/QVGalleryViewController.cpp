@@ -334,6 +334,9 @@ void QVGalleryViewController::reloadLastCells(qsizetype n)
 void QVGalleryViewController::insertIndexPath(const QVItemSet& items)
 {
     QPointer<QVGalleryCollectionView> grid = m_collectionView;
+    // A gallery whose view is not loaded yet has no grid; it reads every item when it loads.
+    if (!grid)
+        return;
     grid->performBatchUpdates([grid, items] { grid->insertItemsAtIndexPaths(items); }, {});
 }
 
