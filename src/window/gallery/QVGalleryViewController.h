@@ -97,7 +97,8 @@ public:
     QVGalleryControllerDelegate* delegate() const { return m_delegate; }
     void setDelegate(QVGalleryControllerDelegate* delegate) override { m_delegate = delegate; }
 
-    QVGalleryCollectionView* collectionView() const { return m_collectionView; }
+    // The grid, loading the view first when it is not loaded yet.
+    QVGalleryCollectionView* collectionView() const { return grid(); }
     QVView* backgroundView();
 
     // ---- items ----------------------------------------------------------------
@@ -210,6 +211,7 @@ private:
     bool extendWithShift(const QVItemSet& items);
     void startThumbnailRequest(QVGallerySlide* slide, const QString& path);
     QVNotificationCenter& center() const;
+    QVGalleryCollectionView* grid() const;
 
     Environment m_env;
     QVGalleryControllerDatasource* m_datasource = nullptr;
