@@ -5,6 +5,8 @@
 #include "library/tasks/QVImageTaskParams.h"
 #include "library/tasks/QVImageTypes.h"
 
+#include <malloc.h>
+
 namespace {
 
 QVError processingError(const QString& path)
@@ -44,7 +46,9 @@ public:
             QVApp::processImageAtPath(path, QVImageTypeFullSize, 4, processed);
         }
     }
-    void cancelAll() override { QVApp::cancelExportProcessing(); }
+    // The managers' host cancel (cancelExportProcessing) already drops every
+    // queued image operation of the facade; cancelling twice would clean twice.
+    void cancelAll() override {}
 };
 
 } // namespace
@@ -53,4 +57,10 @@ std::shared_ptr<QVExportEngine> QVExportEngine::application()
 {
     static auto engine = std::make_shared<QVApplicationExportEngine>();
     return engine;
+}
+
+void releaseFullSizeImage(QImage& image)
+{
+    image = QImage();
+    malloc_trim(0);
 }

@@ -39,3 +39,8 @@ public:
     // The facade's image services at full size (type 2, priority 4).
     static std::shared_ptr<QVExportEngine> application();
 };
+
+// Drops a full-size image an export has written and hands the freed memory
+// back to the system: the many threads of an export otherwise leave it in
+// their allocator arenas, and the peak grows with the number of photos.
+void releaseFullSizeImage(QImage& image);

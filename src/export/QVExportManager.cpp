@@ -107,7 +107,11 @@ void QVExportManager::showSharePanelForImagePaths(const QStringList& paths)
     const int count = int(paths.size());
     auto completion = [this, alive, token, paths, count](int result, const QUrl& url, const QUrl& directoryURL,
                                                          const QString& type, int depth, const QVariantMap& properties) {
-        if (alive.expired() || !isCurrentExport(token))
+        if (alive.expired())
+            return;
+        // Released once this call returns: the panel has read it.
+        const std::shared_ptr<QVExportOptionsAccessory> accessory = std::move(m_accessory);
+        if (!isCurrentExport(token))
             return;
         if (result != 1) {
             if (progressUpdater())
@@ -117,8 +121,8 @@ void QVExportManager::showSharePanelForImagePaths(const QStringList& paths)
         const QString output = count == 1 ? url.toLocalFile() : directoryURL.toLocalFile();
         exportToDisk(paths, output, QVImageExportOptions::imageExportOptionsWithDepth(depth, type, properties));
     };
-    const std::shared_ptr<QVExportOptionsAccessory> accessory = m_collaborators.exportDialog(paths, completion);
-    if (auto* delegating = dynamic_cast<QVExportOptionsDelegating*>(accessory.get()))
+    m_accessory = m_collaborators.exportDialog(paths, completion);
+    if (auto* delegating = dynamic_cast<QVExportOptionsDelegating*>(m_accessory.get()))
         delegating->setDelegate(exportOptionDelegate());
 }
 
@@ -218,8 +222,9 @@ void QVExportManager::onImage(const std::shared_ptr<Run>& run, int index, const 
     const QVImageExportOptions options = run->options;
     std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<Run> weakRun = run;
-    QThreadPool::globalInstance()->start([this, alive, weakRun, index, image, source, output, options, replace] {
+    QThreadPool::globalInstance()->start([this, alive, weakRun, index, image = QImage(image), source, output, options, replace]() mutable {
         std::optional<QVError> writeError = saveImage(image, source, output, options, replace);
+        releaseFullSizeImage(image);
         QVDispatchOnMainThread([this, alive, weakRun, index, output, writeError] {
             const std::shared_ptr<Run> run = weakRun.lock();
             if (alive.expired() || !run || run != m_run || !isCurrentExport(run->token))

@@ -98,6 +98,8 @@ private:
     bool isTaken(const Run& run, const QString& path) const;
 
     Collaborators m_collaborators;
+    // The open panel's accessory: the panel reads it when it closes.
+    std::shared_ptr<QVExportOptionsAccessory> m_accessory;
     std::shared_ptr<Run> m_run;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -173,11 +173,12 @@ void QVExportManagerBusiness::onImage(const std::shared_ptr<Run>& run, int index
     const QByteArray icc = qvcolour::iccProfile(format.colorSpace() > 0 ? int(format.colorSpace()) : 1);
     std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<Run> weakRun = run;
-    QThreadPool::globalInstance()->start([this, alive, weakRun, index, image, source, output, type, formatCopy, icc,
-                                          replace] {
+    QThreadPool::globalInstance()->start([this, alive, weakRun, index, image = QImage(image), source, output, type, formatCopy, icc,
+                                          replace]() mutable {
         QString written;
         std::optional<QVError> writeError =
             QVImageSaver::saveImage(image, source, output, type, replace, formatCopy.get(), {}, icc, &written);
+        releaseFullSizeImage(image);
         QVDispatchOnMainThread([this, alive, weakRun, index, output, written, writeError] {
             const std::shared_ptr<Run> run = weakRun.lock();
             if (alive.expired() || !run || run != m_run || !isCurrentExport(run->token))

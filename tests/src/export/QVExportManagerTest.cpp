@@ -253,7 +253,43 @@ TEST_F(ExportManagerTest, TheSavePanelsAnswerStartsOrCancels)
     pending(1, QUrl(), QUrl::fromLocalFile(out.path()), "public.png", 0, {});
     answerAll(two);
     ASSERT_TRUE(waitUntil([&] { return ended(); }));
-    EXPECT_EQ(names(panelled.exportedPaths()), (QStringList{"p.png", "q.png"}));
+    QStringList written = names(panelled.exportedPaths()); // in the order written, which the writers decide
+    written.sort();
+    EXPECT_EQ(written, (QStringList{"p.png", "q.png"}));
+}
+
+TEST_F(ExportManagerTest, TheAccessoryLivesUntilThePanelHasClosedAndTakesTheDelegate)
+{
+    struct Delegate : QVExportOptionsViewDelegate {
+        void advancedSettingsOptionDidSelectWithImageProperties(const QVariantMap&) override {}
+    } delegate;
+    struct Accessory : QVExportOptionsAccessory, QVExportOptionsDelegating {
+        void addViewToSavePanel(QFileDialog*) override {}
+        QString type() const override { return "public.png"; }
+        int depth() const override { return 0; }
+        QVariantMap imageProperties() const override { return {}; }
+        void setDelegate(QVExportOptionsViewDelegate* d) override { given = d; }
+        QVExportOptionsViewDelegate* given = nullptr;
+    };
+    std::weak_ptr<Accessory> made;
+    QVVantorelHelpers::ExportDialogCompletion pending;
+    QVExportManager::Collaborators c;
+    c.host = &host;
+    c.engine = engine;
+    c.exportDialog = [&](const QStringList&, QVVantorelHelpers::ExportDialogCompletion completion) {
+        auto accessory = std::make_shared<Accessory>();
+        made = accessory;
+        pending = completion;
+        return accessory;
+    };
+    QVExportManager panelled(c);
+    panelled.setExportOptionDelegate(&delegate);
+    panelled.prepareExportPaths({photo("kept.jpg")});
+    panelled.exportWithType(0);
+    ASSERT_FALSE(made.expired());
+    EXPECT_EQ(made.lock()->given, &delegate);
+    pending(0, {}, {}, "public.png", 0, {});
+    EXPECT_TRUE(made.expired());
 }
 
 TEST_F(ExportManagerTest, ShareReportsEveryStepThenOpensTheService)
