@@ -52,7 +52,7 @@ void QVOpenDragView::completeURLFetchingAndNotify(const QStringList& urls)
 {
     m_URLs = urls;
     if (!m_URLs.isEmpty() && m_delegate)
-        m_delegate->openDragViewDidEnter(this);
+        m_delegate->openDragViewDidEnter(m_URLs);
 }
 
 Qt::DropAction QVOpenDragView::draggingUpdated(const QPointF& windowLocation)
@@ -60,17 +60,18 @@ Qt::DropAction QVOpenDragView::draggingUpdated(const QPointF& windowLocation)
     if (!m_draggingEnabled)
         return Qt::IgnoreAction;
     if (m_delegate)
-        m_delegate->openDragViewDidMoveWhileDragging(this, mapFromScene(windowLocation));
+        m_delegate->openDragViewDidMoveWhileDragging(mapFromScene(windowLocation));
     return currentDraggingOperation();
 }
 
 void QVOpenDragView::draggingExited()
 {
+    const QStringList paths = m_URLs;
     // A written image is the drag's own copy: it goes when the drag leaves.
     if (m_dragCarriesImageData)
         m_URLs.clear();
     if (m_delegate)
-        m_delegate->openDragViewDidExit(this);
+        m_delegate->openDragViewDidExit(paths);
 }
 
 void QVOpenDragView::draggingEnded()
@@ -82,7 +83,7 @@ void QVOpenDragView::draggingEnded()
 bool QVOpenDragView::performDragOperation()
 {
     if (m_delegate)
-        m_delegate->openDragViewDidDrop(this);
+        m_delegate->openDragViewDidDrop(m_URLs);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/views/QVBasicView.h"
+#include "window/QVWindowScreens.h"
 
 #include <QStringList>
 
@@ -9,17 +10,6 @@
 class QMimeData;
 class QVDroppedImageWriter;
 class QVFilePromisesFetcher;
-class QVOpenDragView;
-
-// Optional callbacks: each passes the drop view.
-class QVOpenDragViewDelegate {
-public:
-    virtual ~QVOpenDragViewDelegate() = default;
-    virtual void openDragViewDidEnter(QVOpenDragView*) {}
-    virtual void openDragViewDidMoveWhileDragging(QVOpenDragView*, const QPointF& /*location*/) {}
-    virtual void openDragViewDidExit(QVOpenDragView*) {}
-    virtual void openDragViewDidDrop(QVOpenDragView*) {}
-};
 
 // A transparent view over the window's whole content that takes every drag
 // of files, whatever screen is shown, and tells its delegate; it never takes
@@ -27,7 +17,7 @@ public:
 // openable file URLs of the drop (folders one level deep), or, for a drop of
 // image bytes (a browser's image), the private file they were written to.
 // Main thread only.
-class QVOpenDragView : public QVBasicView {
+class QVOpenDragView : public QVBasicView, public QVDragTarget {
     Q_OBJECT
 public:
     explicit QVOpenDragView(const QRectF& frame = QRectF());
@@ -36,13 +26,14 @@ public:
     void initialize() override;
 
     // Paths of the drag in progress; empty between drags.
-    QStringList URLs() const { return m_URLs; }
+    QStringList URLs() const override { return m_URLs; }
     void setURLs(const QStringList& urls) { m_URLs = urls; }
     // Not owned; must outlive the view or be reset.
     QVOpenDragViewDelegate* delegate() const { return m_delegate; }
-    void setDelegate(QVOpenDragViewDelegate* delegate) { m_delegate = delegate; }
+    void setDragDelegate(QVOpenDragViewDelegate* delegate) override { m_delegate = delegate; }
     bool draggingEnabled() const { return m_draggingEnabled; }
-    void setDraggingEnabled(bool enabled) { m_draggingEnabled = enabled; }
+    bool isDraggingEnabled() const override { return m_draggingEnabled; }
+    void setDraggingEnabled(bool enabled) override { m_draggingEnabled = enabled; }
     QVFilePromisesFetcher* promisesFetcher() const { return m_promisesFetcher.get(); }
 
     // The drag destination's steps; the Qt drag events call them. Locations

@@ -11,6 +11,7 @@
 #include "toolkit/theme/QVUIStyle.h"
 #include "toolkit/views/QVViewExtensions.h"
 #include "ui/layout/QVLayoutHelpers.h"
+#include "window/QVWindowScreens.h"
 #include "window/open/QVOpenSpringView.h"
 
 #include <QFont>
@@ -166,7 +167,7 @@ void QVOpenView::setDragLocation(const QPointF& point)
         return;
     m_dragLocation = point;
     if (m_springView)
-        m_springView->moveContents(point);
+        m_springView->moveContents(mapFromScene(point) - m_springView->frame().topLeft());
 }
 
 void QVOpenView::sampleImageDidClick() { QVNotificationCenter::defaultCenter().post(kQVOpenSampleImageClicked); }
@@ -200,6 +201,13 @@ void QVOpenView::layout()
     });
     if (m_dragPhotoLabel)
         m_dragPhotoLabel->updateAttributedString();
+}
+
+void QVOpenView::viewDidMoveToWindow()
+{
+    QVFrameChangingView::viewDidMoveToWindow();
+    if (window() && m_didAppear)
+        m_didAppear();
 }
 
 void QVOpenView::onViewFrameChanged()

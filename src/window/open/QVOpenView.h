@@ -48,11 +48,16 @@ public:
     void animateBlurImage();
 
     QPointF dragLocation() const { return m_dragLocation; }
+    // Point in the window content's (the drop view's) coordinates.
     void setDragLocation(const QPointF& point);
 
     // The Open button's action is sent to this target's slot (the screen).
     void setOpenButtonTarget(QObject* target, const QByteArray& action);
     void sampleImageDidClick();
+
+    // Told each time the view enters a window (the screen appeared).
+    void setDidAppearHandler(std::function<void()> handler) { m_didAppear = std::move(handler); }
+    void viewDidMoveToWindow() override;
 
     void layout() override;
     void onViewFrameChanged() override;
@@ -73,7 +78,5 @@ private:
     QPointer<QVLayerView> m_titleBarView;
     QString m_blurImageURL;
     QPointF m_dragLocation;
+    std::function<void()> m_didAppear;
 };
-
-// Posted (object none) when the sample-image link is clicked.
-inline const QString kQVOpenSampleImageClicked = QStringLiteral("QVOpenSampleImageClicked");

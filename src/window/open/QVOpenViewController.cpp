@@ -11,13 +11,21 @@
 #include "toolkit/buttons/QVSpringButton.h"
 #include "ui/window/QVWindow.h"
 #include "window/open/QVBlurredMovableImageView.h"
+#include "window/topbar/QVVantorelTopBarView.h"
 #include "window/open/QVOpenSpringView.h"
 #include "window/open/QVOpenView.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
+
+void insertView(QVAnimatableViews& views, const QString& key, QVLayerView* view)
+{
+    if (view)
+        views.insert(key, view);
+}
 
 QStringList validateWithApplication(const QStringList& paths)
 {
@@ -61,6 +69,14 @@ void QVOpenViewController::viewDidLoad()
     if (!open || !open->springView())
         return;
     open->setOpenButtonTarget(this, QByteArrayLiteral("loadDocument"));
+    QPointer<QVOpenViewController> weak(this);
+    // On the next turn: whoever presents the screen finishes that first.
+    open->setDidAppearHandler([weak] {
+        QTimer::singleShot(0, weak, [weak] {
+            if (weak)
+                weak->viewDidAppear();
+        });
+    });
     QVOpenSpringView* spring = open->springView();
     spring->setRoundParams(QVRoundParams{15, QVSMakeCornerRadii(6, 6, 6, 6)});
     QVLayerView* container = open->titleBarContainer();
@@ -75,10 +91,19 @@ void QVOpenViewController::viewDidAppear()
     QVNotificationCenter::defaultCenter().post(kQVOpenViewDidAppear);
 }
 
-void QVOpenViewController::insertTitleBarView(QVLayerView* titleBar)
+void QVOpenViewController::insertTitleBarView(QVVantorelTopBarView* titleBar)
 {
+    if (titleBar == m_titleBar)
+        return;
+    QPointer<QVVantorelTopBarView> previous = m_titleBar;
+    m_titleBar = titleBar;
     if (QVOpenView* open = mainView())
         open->setTitleBarView(titleBar);
+    // Later: the old bar may be the one whose click got us here.
+    if (previous) {
+        previous->removeFromSuperview();
+        previous->deleteLater();
+    }
 }
 
 void QVOpenViewController::updateBlurredImageWithURL(const QString& url)
@@ -158,9 +183,9 @@ QVEdgeInsets QVOpenViewController::edgeInsetsForArea(const QRectF& area, const Q
                         content.width() - (area.x() + area.width())};
 }
 
-QVEdgeInsets QVOpenViewController::contentsEdgeInset()
+QVEdgeInsets QVOpenViewController::contentsEdgeInset() const
 {
-    QVOpenView* open = mainView();
+    auto* open = qobject_cast<QVOpenView*>(const_cast<QVOpenViewController*>(this)->view());
     QVLayerView* area = open ? open->springView() : nullptr;
     QVWindow* window = open ? open->window() : nullptr;
     QVLayerView* content = window ? window->contentView() : nullptr;
@@ -172,21 +197,20 @@ QVEdgeInsets QVOpenViewController::contentsEdgeInset()
     return edgeInsetsForArea(areaRect, content ? content->bounds().size() : QSizeF(0, 0));
 }
 
-QVAnimatableViews QVOpenViewController::animatableViews() const
+QVAnimatableViews QVOpenViewController::animatableViews()
 {
     QVAnimatableViews views;
-    auto* open = qobject_cast<QVOpenView*>(const_cast<QVOpenViewController*>(this)->view());
+    QVOpenView* open = mainView();
     if (open) {
-        QVInsertAnimatableView(views, kQVOpenViewControllerExportButtonKey, open->openButton());
+        insertView(views, kQVOpenViewControllerExportButtonKey, open->openButton());
         if (QVOpenSpringView* spring = open->springView()) {
-            QVInsertAnimatableView(views, kQVOpenViewControllerBackgroundViewKey, spring->backgroundView());
-            QVInsertAnimatableView(views, kQVOpenViewControllerBlurredBackgroundViewKey, spring->blurredView());
-            QVInsertAnimatableView(views, kQVOpenViewControllerSpringViewKey, spring);
+            insertView(views, kQVOpenViewControllerBackgroundViewKey, spring->backgroundView());
+            insertView(views, kQVOpenViewControllerBlurredBackgroundViewKey, spring->blurredView());
+            insertView(views, kQVOpenViewControllerSpringViewKey, spring);
         }
-        QVInsertAnimatableView(views, kQVOpenViewControllerControlsViewKey, open->controlsContainer());
-        QVInsertAnimatableView(views, kQVOpenViewControllerTitleBarKey, open->titleBarView());
-        QVInsertAnimatableView(views, kQVOpenViewControllerTitleBarContainerKey, open->titleBarContainer());
+        insertView(views, kQVOpenViewControllerControlsViewKey, open->controlsContainer());
+        insertView(views, kQVOpenViewControllerTitleBarKey, open->titleBarView());
+        insertView(views, kQVOpenViewControllerTitleBarContainerKey, open->titleBarContainer());
     }
-    views.insert(kQVOpenViewControllerBlurIsShownKey, m_needToShowBlurredImageDuringAnimation);
     return views;
 }

@@ -1,23 +1,17 @@
 #pragma once
 
 #include "ui/window/QVViewController.h"
-#include "window/transitions/QVExportContainerAnimatable.h"
+#include "window/QVWindowScreens.h"
+#include "window/topbar/QVVantorelTopBarView.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
 class QVOpenView;
-class QVOpenViewController;
-
-class QVOpenViewControllerDelegate {
-public:
-    virtual ~QVOpenViewControllerDelegate() = default;
-    // paths is never empty.
-    virtual void openViewControllerDidOpenPaths(QVOpenViewController* controller, const QStringList& paths) = 0;
-};
 
 // Distances of the drop area from the edges of the window's content.
 struct QVEdgeInsets {
@@ -38,13 +32,14 @@ inline const QString kQVOpenViewControllerTitleBarKey = QStringLiteral("QVOpenVi
 inline const QString kQVOpenViewControllerTitleBarContainerKey =
     QStringLiteral("QVOpenViewControllerTitleBarContainerKey");
 inline const QString kQVOpenViewControllerSpringViewKey = QStringLiteral("QVOpenViewControllerSpringViewKey");
+// The flag travels beside the views: needToShowBlurredImageDuringAnimation().
 inline const QString kQVOpenViewControllerBlurIsShownKey = QStringLiteral("QVOpenViewControllerBlurIsShownKey");
 
 // The open screen (mode 0): the drop area that pops and shows the dragged
 // photo blurred, the Open button with its choose-files panel, the sample
 // link and the screen's own top bar. Made from the interface named after the
 // class. Main thread only.
-class QVOpenViewController : public QVViewController, public QVExportOpenContainerAnimatable {
+class QVOpenViewController : public QVViewController, public QVOpenScreen {
     Q_OBJECT
 public:
     using ChooseFilesPanel = std::function<void(std::function<void(const std::optional<QStringList>&)>)>;
@@ -58,7 +53,7 @@ public:
 
     // Not owned; must outlive the controller or be reset.
     QVOpenViewControllerDelegate* delegate() const { return m_delegate; }
-    void setDelegate(QVOpenViewControllerDelegate* delegate) { m_delegate = delegate; }
+    void setDelegate(QVOpenViewControllerDelegate* delegate) override { m_delegate = delegate; }
     bool needToShowBlurredImageDuringAnimation() const { return m_needToShowBlurredImageDuringAnimation; }
 
     // The controller's view when it is the open view.
@@ -68,19 +63,22 @@ public:
     // Called by whoever presents the screen, each time it appeared.
     void viewDidAppear();
 
-    void insertTitleBarView(QVLayerView* titleBar);
+    // The screen owns the bar; the one it replaces is deleted. Null removes it.
+    void insertTitleBarView(QVVantorelTopBarView* titleBar) override;
+    QVVantorelTopBarView* titleBarView() const { return m_titleBar; }
     void updateBlurredImageWithURL(const QString& url);
-    void updateBlurredImageWithURL(const QString& url, std::function<void()> completion);
-    void waitForBlurredImageApply(std::function<void()> block);
-    // Point in the drop view's coordinates.
-    void handleDragDidMoveWhileDragging(const QPointF& point);
-    void handleDragDidExitWithURLs(const QStringList& urls);
-    void showAndHandleChooseFilesPanel();
+    void updateBlurredImageWithURL(const QString& url, std::function<void()> completion) override;
+    void waitForBlurredImageApply(std::function<void()> block) override;
+    // Point in the drop view's (the window content's) coordinates.
+    void handleDragDidMoveWhileDragging(const QPointF& point) override;
+    void handleDragDidExitWithURLs(const QStringList& urls) override;
+    void showAndHandleChooseFilesPanel() override;
 
-    QVEdgeInsets contentsEdgeInset();
+    QVEdgeInsets contentsEdgeInset() const;
+    double contentsEdgeInsetTop() const override { return contentsEdgeInset().top; }
     // The same measure for a drop-area frame in a content of that size.
     static QVEdgeInsets edgeInsetsForArea(const QRectF& area, const QSizeF& content);
-    QVAnimatableViews animatableViews() const override;
+    QVAnimatableViews animatableViews() override;
 
     void onDidOpenFiles(const QStringList& paths);
     static QStringList pathsFromURLs(const QList<QUrl>& urls);
@@ -94,6 +92,7 @@ public slots:
 
 private:
     QVOpenViewControllerDelegate* m_delegate = nullptr;
+    QPointer<QVVantorelTopBarView> m_titleBar;
     bool m_needToShowBlurredImageDuringAnimation = false;
     ChooseFilesPanel m_panel;
     Validator m_validator;

@@ -15,6 +15,9 @@
 #include "window/open/QVOpenDragView.h"
 #include "window/open/QVOpenView.h"
 #include "window/open/QVOpenViewController.h"
+#include "window/topbar/QVVantorelTopBarView.h"
+
+#include <QCoreApplication>
 
 #include <QMimeData>
 #include <QUrl>
@@ -28,10 +31,11 @@ namespace {
 struct RecordingDragDelegate : QVOpenDragViewDelegate {
     QStringList events;
     QList<QPointF> moves;
-    void openDragViewDidEnter(QVOpenDragView*) override { events << "enter"; }
-    void openDragViewDidMoveWhileDragging(QVOpenDragView*, const QPointF& p) override { events << "move", moves << p; }
-    void openDragViewDidExit(QVOpenDragView*) override { events << "exit"; }
-    void openDragViewDidDrop(QVOpenDragView*) override { events << "drop"; }
+    QList<QStringList> paths;
+    void openDragViewDidEnter(const QStringList& p) override { events << "enter", paths << p; }
+    void openDragViewDidMoveWhileDragging(const QPointF& p) override { events << "move", moves << p; }
+    void openDragViewDidExit(const QStringList& p) override { events << "exit", paths << p; }
+    void openDragViewDidDrop(const QStringList& p) override { events << "drop", paths << p; }
 };
 
 QMimeData* mimeWithFiles(const QStringList& paths)
@@ -50,7 +54,7 @@ protected:
     QString jpeg = writePhoto(dir, "one.jpg");
     QVOpenDragView* drag = QVMakeView<QVOpenDragView>(QRectF(0, 0, 452, 440));
     RecordingDragDelegate delegate;
-    void SetUp() override { drag->setDelegate(&delegate); }
+    void SetUp() override { drag->setDragDelegate(&delegate); }
     void TearDown() override { delete drag; }
 };
 
@@ -65,6 +69,7 @@ TEST_F(QVOpenDragViewTest, AJpegDragEntersOnceMovesAndDrops)
     drag->draggingEnded();
     EXPECT_EQ(delegate.events, (QStringList{"enter", "move", "move", "drop"}));
     EXPECT_EQ(delegate.moves.last(), QPointF(30, 40));
+    EXPECT_EQ(delegate.paths, (QList<QStringList>{{jpeg}, {jpeg}}));
     EXPECT_TRUE(drag->URLs().isEmpty());
 }
 
@@ -166,7 +171,7 @@ TEST_F(QVOpenDragViewTest, DropsFollowTheExportState)
 
 struct RecordingOpenDelegate : QVOpenViewControllerDelegate {
     QList<QStringList> opened;
-    void openViewControllerDidOpenPaths(QVOpenViewController*, const QStringList& paths) override { opened << paths; }
+    void openViewControllerDidOpenPaths(QVViewController*, const QStringList& paths) override { opened << paths; }
 };
 
 struct SilentReporter : QVImageValidationReporting {
@@ -217,7 +222,7 @@ TEST_F(QVOpenViewControllerTest, ChooseFilesHandsOverTheValidPhotosAndBlursTheFi
     const QString small = writePhoto(dir, "small.jpg", QSize(300, 200)); // under 800 x 600: rejected
     const QString second = writePhoto(dir, "second.jpg");
     const QString third = writePhoto(dir, "third.png", QSize(900, 800));
-    auto* titleBar = new QVLayerView;
+    QPointer<QVVantorelTopBarView> titleBar = QVVantorelTopBarView::topBar();
     controller->insertTitleBarView(titleBar);
     panelAnswer = QStringList{small, second, third};
     controller->loadDocument();
@@ -229,8 +234,8 @@ TEST_F(QVOpenViewControllerTest, ChooseFilesHandsOverTheValidPhotosAndBlursTheFi
     EXPECT_EQ(blur.requests[0].path, second);
     EXPECT_TRUE(controller->needToShowBlurredImageDuringAnimation());
     EXPECT_EQ(open()->titleBarView(), nullptr) << "the window's top bar takes over";
-    EXPECT_EQ(controller->animatableViews().value(kQVOpenViewControllerBlurIsShownKey), QVariant(true));
-    delete titleBar;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(titleBar.isNull()) << "the screen owned its bar";
 }
 
 TEST_F(QVOpenViewControllerTest, NothingChosenOrNothingValidPopsBackAndTellsNobody)
@@ -287,24 +292,21 @@ TEST_F(QVOpenViewControllerTest, EdgeInsetsMeasureTheDropAreaFromTheContentEdges
 TEST_F(QVOpenViewControllerTest, AnimatableViewsNameTheScreensMovingParts)
 {
     QVAnimatableViews views = controller->animatableViews();
-    EXPECT_EQ(QVAnimatableView(views, kQVOpenViewControllerExportButtonKey), open()->openButton());
-    EXPECT_EQ(QVAnimatableView(views, kQVOpenViewControllerBackgroundViewKey), open()->springView()->backgroundView());
-    EXPECT_EQ(QVAnimatableView(views, kQVOpenViewControllerBlurredBackgroundViewKey),
-              open()->springView()->blurredView());
-    EXPECT_EQ(QVAnimatableView(views, kQVOpenViewControllerControlsViewKey), open()->controlsContainer());
-    EXPECT_EQ(QVAnimatableView(views, kQVOpenViewControllerTitleBarContainerKey), open()->titleBarContainer());
-    EXPECT_EQ(QVAnimatableView(views, kQVOpenViewControllerSpringViewKey), open()->springView());
+    EXPECT_EQ(views.value(kQVOpenViewControllerExportButtonKey), open()->openButton());
+    EXPECT_EQ(views.value(kQVOpenViewControllerBackgroundViewKey), open()->springView()->backgroundView());
+    EXPECT_EQ(views.value(kQVOpenViewControllerBlurredBackgroundViewKey), open()->springView()->blurredView());
+    EXPECT_EQ(views.value(kQVOpenViewControllerControlsViewKey), open()->controlsContainer());
+    EXPECT_EQ(views.value(kQVOpenViewControllerTitleBarContainerKey), open()->titleBarContainer());
+    EXPECT_EQ(views.value(kQVOpenViewControllerSpringViewKey), open()->springView());
     EXPECT_FALSE(views.contains(kQVOpenViewControllerTitleBarKey)) << "no top bar inserted yet";
-    EXPECT_EQ(views.value(kQVOpenViewControllerBlurIsShownKey), QVariant(false));
+    EXPECT_FALSE(controller->needToShowBlurredImageDuringAnimation());
 
-    auto* bar = new QVLayerView;
+    auto* bar = QVVantorelTopBarView::topBar();
     controller->insertTitleBarView(bar);
     views = controller->animatableViews();
-    EXPECT_EQ(QVAnimatableView(views, kQVOpenViewControllerTitleBarKey), bar);
+    EXPECT_EQ(views.value(kQVOpenViewControllerTitleBarKey), bar);
     // The top bar's container stays in front of the drop area's own views.
     EXPECT_EQ(open()->springView()->subviews().last(), open()->titleBarContainer());
-    controller->insertTitleBarView(nullptr);
-    delete bar;
 }
 
 TEST_F(QVOpenViewControllerTest, AppearingAndTheSampleLinkPostTheirNotices)
@@ -331,6 +333,11 @@ TEST_F(QVOpenViewControllerTest, DragRequestsReachTheOpenView)
     EXPECT_EQ(applied, 11);
     controller->handleDragDidMoveWhileDragging(QPointF(5, 5));
     EXPECT_EQ(open()->dragLocation(), QPointF(5, 5));
+    // Window coordinates reach the drop area as its own, then lose the pop scale.
+    const QRectF area = open()->springView()->frame();
+    const QPointF centre = open()->springView()->blurredView()->bounds().center();
+    controller->handleDragDidMoveWhileDragging(area.topLeft() + QPointF((centre.x() + 30) * 1.1, centre.y() * 1.1));
+    EXPECT_EQ(open()->springView()->blurredView()->contentsShift(), QPointF(10, 0));
     controller->handleDragDidExitWithURLs({photo});
     EXPECT_TRUE(open()->blurImageURL().isEmpty());
 }

@@ -126,7 +126,8 @@ TEST_F(QVOpenViewsTest, DragLocationMovesThePictureOnlyWhenItChanges)
     view->setDragLocation(QPointF(0, 0)); // the stored point: nothing moves
     EXPECT_EQ(spring()->blurredView()->contentsShift(), start);
     const QSizeF size = spring()->blurredView()->bounds().size();
-    view->setDragLocation(QPointF(size.width() / 2 * 1.1, size.height() / 2 * 1.1));
+    const QPointF origin = spring()->frame().topLeft(); // the view is the window content here
+    view->setDragLocation(origin + QPointF(size.width() / 2 * 1.1, size.height() / 2 * 1.1));
     EXPECT_EQ(spring()->blurredView()->contentsShift(), QPointF(0, 0));
 }
 
