@@ -41,7 +41,9 @@ QString loc(const char* key) { return QVSLocalization::localizedStringForKey(QSt
 QVOpenView* QVOpenView::makeFromInterface()
 {
     auto* view = QVMakeView<QVOpenView>(QRectF(0, 0, 452, 440));
-    view->setBackgroundColor(QColor(24, 24, 24));
+    view->m_backdropView = QVMakeView<QVView>();
+    view->m_backdropView->setBackgroundColor(QColor(24, 24, 24));
+    view->addSubview(view->m_backdropView);
 
     view->m_springView = QVMakeView<QVOpenSpringView>();
     view->addSubview(view->m_springView);
@@ -177,6 +179,8 @@ void QVOpenView::layout()
     QVFrameChangingView::layout();
     const QRectF b = bounds();
     QVRunNoAnimationBlock([&] {
+        if (m_backdropView)
+            m_backdropView->setFrame(b);
         if (m_springView)
             m_springView->setFrame(b.adjusted(kSpringInset, kSpringInset, -kSpringInset, -kSpringInset));
         if (m_titleBarContainer && m_springView)

@@ -27,6 +27,8 @@ public:
 
     void awakeFromNib() override;
 
+    // The dark backdrop under everything, outside the drop area.
+    QVView* backdropView() const { return m_backdropView; }
     QVLayerView* titleBarContainer() const { return m_titleBarContainer; }
     QVOpenSpringView* springView() const { return m_springView; }
     QVRoundedSpringButton* openButton() const { return m_openButton; }
@@ -66,6 +68,7 @@ private:
     void animateBlurImageWithImageSetCompletion(std::function<void()> completion);
     void fadeOpenButton(double alpha);
 
+    QPointer<QVView> m_backdropView;
     QPointer<QVLayerView> m_titleBarContainer;
     QPointer<QVOpenSpringView> m_springView;
     QPointer<QVRoundedSpringButton> m_openButton;
