@@ -213,6 +213,7 @@ public:
     {
         window.setContentSize(size);
         content = new QVLayerView;
+        content->setLayerBackgroundColor(QColor(24, 24, 24)); // the window's own background
         window.setContentView(content);
         container = new QVLayerView(content);
         resize(size);

@@ -192,8 +192,9 @@ TEST_F(QVOpenTransitionTest, ToTheGalleryCellsSpringIntoTheGridsPlacesFilledWith
         withImage += !qobject_cast<QVTransitionCellView*>(v)->originalImage().isNull();
     EXPECT_EQ(withImage, 5);
     thumbnails.requests[5].completion(QImage()); // late: ignored
-    manual.clock.advance(0.25);
-    saveShot(wc.render(), "open-to-gallery-1-cells-springing");
+    saveShot(wc.render(), "open-to-gallery-1-cells-made");
+    manual.clock.advance(0.1 + 1.0 / 60 * 3);
+    saveShot(wc.render(), "open-to-gallery-2-cells-springing");
     // The springs report on a later turn of the main loop.
     for (int step = 0; step < 300 && presented == 0; ++step) {
         manual.clock.advance(1.0 / 60);
@@ -203,7 +204,7 @@ TEST_F(QVOpenTransitionTest, ToTheGalleryCellsSpringIntoTheGridsPlacesFilledWith
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(cells->subviews()[i]->frame(), gallery->cellFrame(i)) << "cell " << i;
     EXPECT_TRUE(fakeWindow.importMoreShown);
-    saveShot(wc.render(), "open-to-gallery-2-end");
+    saveShot(wc.render(), "open-to-gallery-3-end");
 }
 
 TEST_F(QVOpenTransitionTest, AGalleryWithoutCellsGetsItsEndScreenAtOnce)
