@@ -1,8 +1,20 @@
 #include "window/QVWindowScreens.h"
 
+#include "window/open/QVDragViewAssistant.h"
+#include "window/open/QVOpenDragView.h"
+#include "window/open/QVOpenViewController.h"
+#include "window/transitions/QVExportAnimationHelper.h"
+
 // Each real screen registers itself here, replacing its stand-in:
 //   registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
 {
-    (void)registry;
+    registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
+    registry.registerDragView([] {
+        auto* dragView = QVMakeView<QVOpenDragView>();
+        // Drops follow the export state for as long as the view lives.
+        new QVDragViewAssistant(dragView, dragView);
+        return static_cast<QVLayerView*>(dragView);
+    });
+    registry.registerTransitionCoordinator(QVExportAnimationHelper::factory());
 }
