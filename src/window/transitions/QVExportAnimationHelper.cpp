@@ -1,6 +1,7 @@
 #include "window/transitions/QVExportAnimationHelper.h"
 
 #include "core/QVApp.h"
+#include "foundation/QVLog.h"
 #include "foundation/QVDispatchOnMainThread.h"
 #include "services/QVRunNoAnimationBlock.h"
 #include "toolkit/images/QVImageView.h"
@@ -99,10 +100,13 @@ void QVExportAnimationHelper::animateTransition(Completion completion)
         transitionView->layoutSubtreeIfNeeded();
     }
     m_animating = true;
+    QVLogDebug("transition %lld -> %lld started", qlonglong(m_transition.startMode), qlonglong(m_transition.endMode));
     std::weak_ptr<bool> alive = m_alive;
-    m_transitionVC->makeTransition(m_transition, [this, alive, completion](bool) {
+    m_transitionVC->makeTransition(m_transition, [this, alive, completion](bool finished) {
         if (alive.expired())
             return;
+        QVLogDebug("transition %lld -> %lld ended%s", qlonglong(m_transition.startMode),
+                   qlonglong(m_transition.endMode), finished ? "" : " unfinished");
         m_animating = false;
         if (completion)
             completion(endVC());
