@@ -5,10 +5,12 @@
 #include "window/open/QVOpenViewController.h"
 #include "window/transitions/QVExportAnimationHelper.h"
 
-// Each real screen registers itself here, replacing its stand-in:
+// The application's screens. Each real screen registers itself here, after
+// the stand-ins, replacing its stand-in:
 //   registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
 {
+    registry.screens = QVStandInScreenFactory(true);
     registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
     registry.registerDragView([] {
         auto* dragView = QVMakeView<QVOpenDragView>();

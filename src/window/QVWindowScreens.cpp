@@ -1,5 +1,7 @@
 #include "window/QVWindowScreens.h"
 
+#include "window/main/QVVantorelWindow.h"
+#include "window/main/QVWindowSizing.h"
 #include "window/standins/QVStandInScreens.h"
 #include "ui/layout/QVLayoutHelpers.h"
 
@@ -72,6 +74,24 @@ public:
 
     void animateTransition(Completion completion) override
     {
+        // What the open screen's transitions do to the window, without the motion.
+        if (QVVantorelWindow* window = m_wc.vantorelWindow();
+            window && (m_transition.startMode == QVExportViewMode_Open || m_transition.endMode == QVExportViewMode_Open)) {
+            window->setSizeMode(m_transition.endMode);
+            const QSizeF photo = m_wc.firstImageSize();
+            if (m_transition.endMode == QVExportViewMode_SingleView && !photo.isEmpty()) {
+                const QRectF frame = window->frame();
+                const QSizeF fit = QVWindowSizing::minMaxSize(
+                    QVWindowSizing::fitWindowSizeFromImageSize(photo, window->screenGeometry().mainFrame),
+                    window->defaultSizeScale(), photo).maximum;
+                // The window keeps its centre.
+                window->updateWindowShapeWithCurrentModeAndPreferredSize(
+                    photo, false, frame.center() - QPointF(fit.width() / 2, fit.height() / 2));
+                window->setTopConstrolsVisible(false);
+            } else {
+                window->updateWithCurrentSizeMode(false);
+            }
+        }
         if (completion)
             completion(m_endVC);
     }

@@ -100,6 +100,9 @@ public:
     // Before the window closes or starts over after the quit question.
     virtual bool respondsToWillPrepareToHideWindow() const { return false; }
     virtual void willPrepareToHideWindow() {}
+    // The screen was presented in a shown window (or its window was shown).
+    // The controller itself posts "QVOpenViewDidAppear" for the open screen.
+    virtual void viewDidAppear() {}
 };
 
 // The export panel a screen embeds (the export subsystem's panel).
@@ -322,8 +325,9 @@ public:
 // calls it once before the window is made. Each screen adds its line there.
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry);
 
-// The stand-ins (also what tests build on).
-QVWindowScreenFactory QVStandInScreenFactory();
+// The stand-ins (also what tests build on); with useImageServices the single
+// screen has the facade process its photo.
+QVWindowScreenFactory QVStandInScreenFactory(bool useImageServices = false);
 // Swaps the screens at once: animateTransition embeds the end screen and completes.
 QVTransitionCoordinatorFactory QVInstantTransitionFactory();
 

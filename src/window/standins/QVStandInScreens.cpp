@@ -3,13 +3,17 @@
 #include "window/main/QVExportImageDatasource.h"
 #include "window/topbar/QVVantorelTopBarView.h"
 
+#include "core/QVApp.h"
 #include "core/QVVantorelHelpers.h"
+#include "foundation/QVLog.h"
 #include "foundation/QVDispatchOnMainThread.h"
 #include "foundation/QVNotificationCenter.h"
 #include "toolkit/images/QVImageView.h"
 #include "toolkit/text/QVLabel.h"
 #include "ui/layout/QVLayoutHelpers.h"
 #include "ui/window/QVWindow.h"
+#include "library/intake/PasteboardAdditions.h"
+#include "library/intake/QVDroppedImageWriter.h"
 
 #include <QFileInfo>
 #include <QGraphicsSceneDragDropEvent>
@@ -49,11 +53,13 @@ QVStandInView* makeRoot(const QColor& background)
 
 } // namespace
 
-QVWindowScreenFactory QVStandInScreenFactory()
+QVWindowScreenFactory QVStandInScreenFactory(bool useImageServices)
 {
     QVWindowScreenFactory factory;
     factory.makeOpenScreen = [] { return QVMakeScreen<QVStandInOpenScreen>(); };
-    factory.makeSingleScreen = [](bool) { return QVMakeScreen<QVStandInSingleScreen>(); };
+    factory.makeSingleScreen = [useImageServices](bool) {
+        return QVMakeScreen<QVStandInSingleScreen>(useImageServices);
+    };
     factory.makeGalleryScreen = [] { return QVMakeScreen<QVStandInGalleryScreen>(); };
     factory.makeDragView = []() -> QVLayerView* { return QVMakeView<QVStandInDropView>(); };
     return factory;
@@ -129,9 +135,30 @@ void QVStandInSingleScreen::showProcessedImageWithPath(const QString& path, bool
 {
     m_path = path;
     view();
-    if (m_imageView)
-        m_imageView->setImage(loadFitted(path, QSize(2000, 2000)));
-    setState(1);
+    if (!m_useImageServices) {
+        if (m_imageView)
+            m_imageView->setImage(loadFitted(path, QSize(2000, 2000)));
+        setState(1);
+        return;
+    }
+    setState(0);
+    QPointer<QVStandInSingleScreen> self(this);
+    auto show = [self, path](const QImage& image, bool processed) {
+        QVDispatchOnMainThread([self, path, image, processed] {
+            if (!self || self->m_path != path)
+                return;
+            if (self->m_imageView && !image.isNull())
+                self->m_imageView->setImage(image);
+            if (processed) {
+                QVLogInfo("photo processed: %s", qPrintable(path));
+                self->setState(1);
+            }
+        });
+    };
+    // The preview at the single screen's priority.
+    QVApp::loadAndProcessImageAtPath(
+        path, 1, 4, QString(), [show](const QString&, const QImage& image) { show(image, false); },
+        [show](const QString&, const QImage&, const QImage& processed) { show(processed, true); });
 }
 
 void QVStandInSingleScreen::transitToNewSingleViewWithPath(const QString& path)
@@ -209,22 +236,21 @@ void QVStandInDropView::initialize()
 }
 
 namespace {
-QStringList localPaths(const QMimeData* data)
+// Accepted photo types and style packages, folders one level deep.
+QStringList filePaths(const QMimeData* data) { return data && data->hasUrls() ? validURLs(*data) : QStringList(); }
+bool carriesImageBytes(const QMimeData* data)
 {
-    QStringList paths;
-    if (!data)
-        return paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    return paths;
+    return data && !data->hasUrls() && !data->formats().filter(QStringLiteral("image/")).isEmpty();
 }
 } // namespace
 
+QVStandInDropView::QVStandInDropView() : m_droppedImages(std::make_unique<QVDroppedImageWriter>()) {}
+QVStandInDropView::~QVStandInDropView() = default;
+
 void QVStandInDropView::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
-    m_paths = localPaths(event->mimeData());
-    if (!m_enabled || m_paths.isEmpty()) {
+    m_paths = filePaths(event->mimeData());
+    if (!m_enabled || (m_paths.isEmpty() && !carriesImageBytes(event->mimeData()))) {
         event->ignore();
         return;
     }
@@ -254,7 +280,11 @@ void QVStandInDropView::dragLeaveEvent(QGraphicsSceneDragDropEvent*)
 
 void QVStandInDropView::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    const QStringList paths = localPaths(event->mimeData());
+    QStringList paths = filePaths(event->mimeData());
+    // A browser's image: its bytes become a file of a private folder.
+    if (paths.isEmpty() && event->mimeData())
+        if (const std::optional<QString> written = m_droppedImages->writeImageFromMimeData(*event->mimeData()))
+            paths = {*written};
     m_paths.clear();
     if (!m_enabled || paths.isEmpty()) {
         event->ignore();

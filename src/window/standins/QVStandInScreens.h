@@ -8,6 +8,10 @@
 
 #include <QPointer>
 
+#include <memory>
+
+class QVDroppedImageWriter;
+
 class QVImageView;
 class QVLabel;
 
@@ -60,7 +64,13 @@ class QVStandInSingleScreen : public QVOverlayedViewController,
                               public QVExportableController {
     Q_OBJECT
 public:
-    QVStandInSingleScreen() : QVOverlayedViewController(QStringLiteral("QVExportSingleImageViewController")) {}
+    // useImageServices: the photo is processed by the facade's image services
+    // (the application); otherwise it shows as read from the file (tests).
+    explicit QVStandInSingleScreen(bool useImageServices = false)
+        : QVOverlayedViewController(QStringLiteral("QVExportSingleImageViewController")),
+          m_useImageServices(useImageServices)
+    {
+    }
     void loadView() override;
 
     qint64 currentState() const override { return m_state; }
@@ -84,6 +94,7 @@ private:
     QString m_path;
     qint64 m_state = 0;
     bool m_blurred = false;
+    bool m_useImageServices = false;
     QPointer<QVImageView> m_imageView;
 };
 
@@ -97,6 +108,7 @@ public:
     void setDelegate(QVGalleryControllerDelegate* delegate) override { m_delegate = delegate; }
     void update() override;
     void reloadLastCells(qsizetype) override { update(); }
+    void viewDidAppear() override { update(); }
     void prepareToStartOver(std::function<void()> completion) override
     {
         if (completion)
@@ -116,6 +128,8 @@ private:
 class QVStandInDropView : public QVView, public QVDragTarget {
     Q_OBJECT
 public:
+    QVStandInDropView();
+    ~QVStandInDropView() override;
     void initialize() override;
     void setDragDelegate(QVOpenDragViewDelegate* delegate) override { m_delegate = delegate; }
     void setDraggingEnabled(bool enabled) override { m_enabled = enabled; }
@@ -134,4 +148,5 @@ private:
     QVOpenDragViewDelegate* m_delegate = nullptr;
     bool m_enabled = true;
     QStringList m_paths;
+    std::unique_ptr<QVDroppedImageWriter> m_droppedImages;
 };
