@@ -4,6 +4,7 @@
 #include "window/open/QVOpenDragView.h"
 #include "window/open/QVOpenViewController.h"
 #include "window/transitions/QVExportAnimationHelper.h"
+#include "window/transitions/QVVantorelTransitionWindow.h"
 
 // The application's screens. Each real screen registers itself here, after
 // the stand-ins, replacing its stand-in:
@@ -19,4 +20,7 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
         return static_cast<QVLayerView*>(dragView);
     });
     registry.registerTransitionCoordinator(QVExportAnimationHelper::factory());
+    QVExportAnimationHelper::setWindowProvider([](QVExportWindowControllable& wc) -> std::unique_ptr<QVTransitionWindow> {
+        return std::make_unique<QVVantorelTransitionWindow>(wc.vantorelWindow());
+    });
 }

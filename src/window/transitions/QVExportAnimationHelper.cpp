@@ -63,9 +63,13 @@ QVExportAnimationHelper::QVExportAnimationHelper(QVExportTransition transition, 
 QVExportAnimationHelper::~QVExportAnimationHelper()
 {
     *m_alive = false;
-    // The controller's view may still be in the window (a coordinator dropped mid-way).
-    if (m_transitionVC && m_transitionVC->isViewLoaded())
-        m_transitionVC->view()->removeFromSuperview();
+    if (!m_transitionVC)
+        return;
+    m_transitionVC->setDelegate(nullptr);
+    m_transitionVC->setWindow(nullptr);
+    // The window controller drops us from inside the transition's own
+    // completion: the controller finishes its clean-up and goes later.
+    m_transitionVC.release()->deleteLater();
 }
 
 QVScreenRef QVExportAnimationHelper::endVC() const
