@@ -154,7 +154,7 @@ void QVVantorelWindow::setSizeMode(qint64 mode)
 
 QSizeF QVVantorelWindow::galleryWindowMinSize() const
 {
-    return QVWindowSizing::galleryWindowMinSize(screenGeometry().visibleFrame, m_titlebarContainer->frame().height());
+    return QVWindowSizing::galleryWindowMinSize(screenGeometry().visibleFrame, kTitleBarHeight);
 }
 
 QSizeF QVVantorelWindow::galleryWindowMaxSize() const
@@ -245,6 +245,10 @@ void QVVantorelWindow::applySizes(const QSizeF& minimum, const QSizeF& maximum, 
 {
     const QRectF target(frame.topLeft().toPoint(), frame.size().toSize());
     setAspectRatio(target.size());
+    // The limits bound the user's resizes only; our own frame changes are free
+    // of them, as the frame takes the maximum even below the minimum.
+    m_minSize = minimum.boundedTo(maximum);
+    m_maxSize = maximum;
     if (!animated) {
         m_pendingFrame.reset();
         if (m_delayObserver) {
@@ -252,36 +256,20 @@ void QVVantorelWindow::applySizes(const QSizeF& minimum, const QSizeF& maximum, 
             m_delayObserver = 0;
         }
         m_animator.reset();
-        // Limits that would clamp the new frame go first, so the frame is never squeezed.
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         m_settingFrame = true;
         setFrame(target);
         m_settingFrame = false;
-        setMinSize(minimum);
-        setMaxSize(maximum);
         return;
     }
     // The frame animates once the caller has made its own changes.
     m_pendingFrame = target;
-    const QSizeF minNow = minimum.boundedTo(size());
-    const QSizeF maxNow = maximum.expandedTo(size());
-    setMinSize(minNow);
-    setMaxSize(maxNow);
     QPointer<QVVantorelWindow> self(this);
-    scheduleDelayed(kAnimatedFitDelay, [self, minimum, maximum] {
+    scheduleDelayed(kAnimatedFitDelay, [self] {
         if (!self || !self->m_pendingFrame)
             return;
         const QRectF frame = *self->m_pendingFrame;
         self->m_pendingFrame.reset();
-        self->setMinimumSize(0, 0);
-        self->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        self->animateFrame(frame, kFrameAnimationDuration, {}, [self, minimum, maximum] {
-            if (!self)
-                return;
-            self->setMinSize(minimum);
-            self->setMaxSize(maximum);
-        });
+        self->animateFrame(frame, kFrameAnimationDuration);
     });
 }
 
@@ -329,7 +317,8 @@ void QVVantorelWindow::resizeEvent(QResizeEvent* event)
     // A user resize keeps the proportions; our own frame changes set them.
     if (m_settingFrame || !m_aspectRatio || (m_animator && m_animator->isRunning()) || !isVisible())
         return;
-    const QSize wanted = sizeKeepingAspect(event->size(), *m_aspectRatio, minimumSize(), maximumSize());
+    const QSize wanted =
+        sizeKeepingAspect(event->size(), *m_aspectRatio, m_minSize.toSize(), m_maxSize.expandedTo(m_minSize).toSize());
     if (wanted != event->size()) {
         QPointer<QVVantorelWindow> self(this);
         QTimer::singleShot(0, this, [self, wanted] {
@@ -345,6 +334,7 @@ void QVVantorelWindow::resizeEvent(QResizeEvent* event)
 void QVVantorelWindow::animateFrame(const QRectF& target, double duration,
                                     std::function<void(double, const QRectF&)> progress, std::function<void()> completion)
 {
+    m_pendingFrame.reset();
     m_animator = std::make_unique<QVVantorelWindowAnimator>(this);
     QPointer<QVVantorelWindow> self(this);
     m_animator->animateFrame(target, duration, std::move(progress), [self, completion] {

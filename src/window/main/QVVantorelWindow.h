@@ -65,8 +65,9 @@ public:
     void setSizeMode(qint64 mode);
     double defaultSizeScale() const { return m_defaultSizeScale; }
     std::optional<QSizeF> aspectRatio() const { return m_aspectRatio; }
-    QSizeF minSize() const { return minimumSize(); }
-    QSizeF maxSize() const { return maximumSize(); }
+    // The limits of a user resize (the frame we set is not held to them).
+    QSizeF minSize() const { return m_minSize; }
+    QSizeF maxSize() const { return m_maxSize; }
 
     // ---- sizing
     void updateWithCurrentSizeMode(bool animated = true, std::optional<QPointF> position = std::nullopt);
@@ -135,6 +136,7 @@ private:
     double m_defaultSizeScale = 1.5;
     qint64 m_sizeMode = 0;
     std::optional<QSizeF> m_aspectRatio;
+    QSizeF m_minSize, m_maxSize;
     QVSCornerRadii m_radii;
     std::unique_ptr<QVVantorelWindowAnimator> m_animator;
     ScreenGeometryProvider m_screenProvider;

@@ -10,7 +10,7 @@ QSizeF maxWindowSizeForImageSize(const QSizeF& imageSize) { return imageSize * 2
 QSizeF fitWindowSizeFromImageSize(const QSizeF& imageSize, const QRectF& mainScreenFrame)
 {
     if (imageSize.width() <= 0 || imageSize.height() <= 0)
-        return {};
+        return {0, 0};
     const double a = imageSize.width() / imageSize.height();
     double w = 0, h = 0;
     if (a >= 1) {

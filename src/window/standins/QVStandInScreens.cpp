@@ -194,9 +194,11 @@ void QVStandInGalleryScreen::update()
         return;
     const QStringList valid = m_datasource->imagesPaths();
     const QStringList all = valid + m_datasource->imagesPathsWithoutValidation();
-    if (all == m_shown)
+    // Pending photos show as empty slots until they are validated.
+    if (all == m_shown && valid == m_shownValid)
         return;
     m_shown = all;
+    m_shownValid = valid;
     QVLayerView* root = view();
     for (QVLayerView* cell : root->subviews())
         if (qobject_cast<QVImageView*>(cell)) {
@@ -206,11 +208,16 @@ void QVStandInGalleryScreen::update()
     for (const QString& path : all) {
         auto* cell = QVMakeView<QVImageView>();
         cell->setContentMode(QVImageView::ContentModeAspectFit);
-        cell->setLayerBackgroundColor(QColor(50, 50, 54));
+        cell->setBackgroundColor(QColor(50, 50, 54));
         if (valid.contains(path))
             cell->setImage(loadFitted(path, QSize(214, 148)));
-        root->addSubview(cell, false, nullptr);
+        root->addSubview(cell);
     }
+    // The dim view stays above the cells.
+    QVView* overlay = transparentOverlayView();
+    overlay->removeFromSuperview();
+    root->addSubview(overlay);
+    QVPinEdgesToSuperview(overlay);
     root->setNeedsLayout();
 }
 

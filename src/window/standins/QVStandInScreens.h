@@ -104,7 +104,11 @@ public:
     QVStandInGalleryScreen() : QVOverlayedViewController(QStringLiteral("QVGalleryViewController")) {}
     void loadView() override;
 
-    void setDatasource(QVGalleryControllerDatasource* datasource) override { m_datasource = datasource; }
+    void setDatasource(QVGalleryControllerDatasource* datasource) override
+    {
+        m_datasource = datasource;
+        update();
+    }
     void setDelegate(QVGalleryControllerDelegate* delegate) override { m_delegate = delegate; }
     void update() override;
     void reloadLastCells(qsizetype) override { update(); }
@@ -122,6 +126,7 @@ private:
     QVGalleryControllerDatasource* m_datasource = nullptr;
     QVGalleryControllerDelegate* m_delegate = nullptr;
     QStringList m_shown;
+    QStringList m_shownValid;
 };
 
 // The window-wide drop target: file drags over the window go to its delegate.
