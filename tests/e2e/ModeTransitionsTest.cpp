@@ -48,6 +48,14 @@ std::pair<QString, QSize> mainWindow(qint64 pid)
     return best;
 }
 
+QSize windowSize(const QString& id)
+{
+    const QString shell = QString::fromUtf8(run("xdotool", {"getwindowgeometry", "--shell", id}));
+    const auto w = QRegularExpression("WIDTH=(\\d+)").match(shell);
+    const auto h = QRegularExpression("HEIGHT=(\\d+)").match(shell);
+    return w.hasMatch() && h.hasMatch() ? QSize(w.captured(1).toInt(), h.captured(1).toInt()) : QSize();
+}
+
 // Visible windows of the process.
 QStringList visibleWindows(qint64 pid)
 {
@@ -118,27 +126,49 @@ TEST(ModeTransitionsTest, OpenScreenToSingleToGalleryAndBack)
     // Start over from the title bar's menu (a click on the title, then the
     // menu's keys): back on the open screen.
     const auto [window, gallerySize] = mainWindow(app->processId());
-    run("xdotool", {"mousemove", "--window", window, QString::number(gallerySize.width() / 2), "16", "click", "1"});
-    QString menu;
-    ASSERT_TRUE(waitForLog(*app, log, [&](const QByteArray&) {
+    auto otherWindow = [&](const QStringList& besides) {
         for (const QString& id : visibleWindows(app->processId()))
-            if (id != window)
-                menu = id;
-        return !menu.isEmpty();
-    })) << "the title bar's menu did not open";
-    // Open More Images..., then Start Over.
-    run("xdotool", {"key", "Down", "Down", "Return"});
-    // The start-over question: its first button, Start Over, is the default.
+            if (!besides.contains(id))
+                return id;
+        return QString();
+    };
+    // Input can reach a window before it takes it: each step is retried, bounded.
     QString question;
-    ASSERT_TRUE(waitForLog(*app, log, [&](const QByteArray&) {
-        for (const QString& id : visibleWindows(app->processId()))
-            if (id != window && id != menu)
-                question = id;
-        return !question.isEmpty();
-    })) << "no start-over question";
+    for (int attempt = 0; attempt < 5 && question.isEmpty(); ++attempt) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(gallerySize.width() / 2), "16", "click", "1"});
+        // The menu, once mapped where it stays (two equal looks at its geometry).
+        QString menu, lastGeometry;
+        waitForLog(*app, log, [&](const QByteArray&) {
+            menu = otherWindow({window});
+            const QString geometry = menu.isEmpty() ? QString()
+                                                    : QString::fromUtf8(run("xdotool", {"getwindowgeometry", menu}));
+            const bool stable = !geometry.isEmpty() && geometry == lastGeometry;
+            lastGeometry = geometry;
+            return stable;
+        }, 3000);
+        if (menu.isEmpty())
+            continue;
+        // Start Over is the menu's second row, under Open More Images...
+        run("xdotool", {"mousemove", "--window", menu, "60", "32", "click", "1"});
+        waitForLog(*app, log, [&](const QByteArray&) {
+            return !(question = otherWindow({window, menu})).isEmpty();
+        }, 3000);
+        // A click that reached the row above opens the file panel: close it and try again.
+        if (!question.isEmpty() && windowSize(question).width() > 400) {
+            run("xdotool", {"windowfocus", "--sync", question});
+            run("xdotool", {"key", "Escape"});
+            waitForLog(*app, log, [&](const QByteArray&) { return otherWindow({window}).isEmpty(); }, 3000);
+            question.clear();
+        }
+    }
+    ASSERT_FALSE(question.isEmpty()) << "no start-over question";
     EXPECT_GT(QFileInfo(shot("e2e-4-start-over-question")).size(), 0);
-    run("xdotool", {"windowfocus", "--sync", question});
-    run("xdotool", {"key", "Return"});
+    // Start Over is the question's default button.
+    for (int attempt = 0; attempt < 5 && !log.contains("transition 2 -> 0 started"); ++attempt) {
+        run("xdotool", {"windowfocus", "--sync", question});
+        run("xdotool", {"key", "Return"});
+        waitForLog(*app, log, [](const QByteArray& l) { return l.contains("transition 2 -> 0 started"); }, 3000);
+    }
     ASSERT_TRUE(waitForLog(*app, log, "transition 2 -> 0 ended")) << log.toStdString();
     size = waitForWindow(*app, log, [](QSize s) { return s == QSize(452, 440); });
     EXPECT_EQ(size, QSize(452, 440));

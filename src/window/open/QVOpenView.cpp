@@ -19,7 +19,8 @@
 namespace {
 
 // Where the interface places things, for a content of 452 x 440.
-constexpr double kSpringInset = 36;
+// The drop area is the whole screen; its title bar is the window's top strip.
+constexpr double kSpringInset = 0;
 constexpr double kOpenButtonWidth = 150;
 constexpr double kOpenButtonHeight = 44;
 
