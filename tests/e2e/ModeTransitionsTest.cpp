@@ -148,8 +148,10 @@ TEST(ModeTransitionsTest, OpenScreenToSingleToGalleryAndBack)
         }, 3000);
         if (menu.isEmpty())
             continue;
-        // Start Over is the menu's second row, under Open More Images...
-        run("xdotool", {"mousemove", "--window", menu, "60", "32", "click", "1"});
+        // Start Over sits above Contact Support and Quit, the menu's last rows
+        // (an Export submenu may head the menu once photos are processed).
+        const int menuHeight = windowSize(menu).height();
+        run("xdotool", {"mousemove", "--window", menu, "60", QString::number(menuHeight - 60), "click", "1"});
         waitForLog(*app, log, [&](const QByteArray&) {
             return !(question = otherWindow({window, menu})).isEmpty();
         }, 3000);
