@@ -32,6 +32,9 @@ namespace {
 
 void prepareLaunch(int argc, char** argv)
 {
+    // Window placement needs X11: on a desktop with both, the X server is used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QVSPluginModeManager::configureWithArguments(argc, argv);
     // A language list left by an earlier custom-language choice must not outlive it.
     if (!QVCustomLanguages::shared().anyCustomLanguageIsActive())

@@ -1,4 +1,5 @@
 #include "window/QVWindowScreens.h"
+#include "window/single/QVBasicExportSingleImageViewController.h"
 
 #include "window/open/QVDragViewAssistant.h"
 #include "window/open/QVOpenDragView.h"
@@ -12,6 +13,8 @@
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
 {
     registry.screens = QVStandInScreenFactory(true);
+    // Until the export panel's screen exists, the single image is the base screen with its own controls.
+    registry.registerSingleScreen([](bool) { return QVMakeScreen<QVBasicExportSingleImageViewController>(); });
     registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
     registry.registerDragView([] {
         auto* dragView = QVMakeView<QVOpenDragView>();
