@@ -208,13 +208,6 @@ void QVOpenView::layout()
         m_dragPhotoLabel->updateAttributedString();
 }
 
-void QVOpenView::viewDidMoveToWindow()
-{
-    QVFrameChangingView::viewDidMoveToWindow();
-    if (window() && m_didAppear)
-        m_didAppear();
-}
-
 void QVOpenView::onViewFrameChanged()
 {
     if (m_imageView && m_imageView->image().isNull())

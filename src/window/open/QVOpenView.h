@@ -57,10 +57,6 @@ public:
     void setOpenButtonTarget(QObject* target, const QByteArray& action);
     void sampleImageDidClick();
 
-    // Told each time the view enters a window (the screen appeared).
-    void setDidAppearHandler(std::function<void()> handler) { m_didAppear = std::move(handler); }
-    void viewDidMoveToWindow() override;
-
     void layout() override;
     void onViewFrameChanged() override;
 
@@ -81,5 +77,4 @@ private:
     QPointer<QVLayerView> m_titleBarView;
     QString m_blurImageURL;
     QPointF m_dragLocation;
-    std::function<void()> m_didAppear;
 };

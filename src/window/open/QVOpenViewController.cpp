@@ -16,7 +16,6 @@
 #include "window/open/QVOpenView.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -69,14 +68,6 @@ void QVOpenViewController::viewDidLoad()
     if (!open || !open->springView())
         return;
     open->setOpenButtonTarget(this, QByteArrayLiteral("loadDocument"));
-    QPointer<QVOpenViewController> weak(this);
-    // On the next turn: whoever presents the screen finishes that first.
-    open->setDidAppearHandler([weak] {
-        QTimer::singleShot(0, weak, [weak] {
-            if (weak)
-                weak->viewDidAppear();
-        });
-    });
     QVOpenSpringView* spring = open->springView();
     spring->setRoundParams(QVRoundParams{15, QVSMakeCornerRadii(6, 6, 6, 6)});
     QVLayerView* container = open->titleBarContainer();
@@ -87,8 +78,8 @@ void QVOpenViewController::viewDidLoad()
 
 void QVOpenViewController::viewDidAppear()
 {
+    // The window controller posts "QVOpenViewDidAppear" itself once the screen shows.
     QVApp::eventTracker().setAppLaunched(true);
-    QVNotificationCenter::defaultCenter().post(kQVOpenViewDidAppear);
 }
 
 void QVOpenViewController::insertTitleBarView(QVVantorelTopBarView* titleBar)

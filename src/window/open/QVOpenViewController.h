@@ -60,8 +60,8 @@ public:
     QVOpenView* mainView();
 
     void viewDidLoad() override;
-    // Called by whoever presents the screen, each time it appeared.
-    void viewDidAppear();
+    // Called by the window controller each time the screen appeared.
+    void viewDidAppear() override;
 
     // The screen owns the bar; the one it replaces is deleted. Null removes it.
     void insertTitleBarView(QVVantorelTopBarView* titleBar) override;

@@ -309,15 +309,15 @@ TEST_F(QVOpenViewControllerTest, AnimatableViewsNameTheScreensMovingParts)
     EXPECT_EQ(open()->springView()->subviews().last(), open()->titleBarContainer());
 }
 
-TEST_F(QVOpenViewControllerTest, AppearingAndTheSampleLinkPostTheirNotices)
+TEST_F(QVOpenViewControllerTest, TheSampleLinkPostsItsNoticeAndAppearingLeavesTheWindowsNoticeAlone)
 {
     int appeared = 0, sample = 0;
     auto a = QVNotificationCenter::defaultCenter().addObserver(kQVOpenViewDidAppear, {}, [&](auto&) { ++appeared; });
     auto s = QVNotificationCenter::defaultCenter().addObserver(kQVOpenSampleImageClicked, {}, [&](auto&) { ++sample; });
-    controller->viewDidAppear();
+    // The window controller posts the appear notice; a second one would hand launch files twice.
     controller->viewDidAppear();
     open()->openSampleButton()->performClick();
-    EXPECT_EQ(appeared, 2);
+    EXPECT_EQ(appeared, 0);
     EXPECT_EQ(sample, 1);
 }
 
