@@ -6,6 +6,9 @@
 #include "window/open/QVOpenViewController.h"
 #include "window/transitions/QVExportAnimationHelper.h"
 #include "window/transitions/QVVantorelTransitionWindow.h"
+#include "window/gallery/QVAppGalleryServices.h"
+#include "window/gallery/QVGalleryViewController.h"
+#include "window/quickpreview/QVQuickPreviewWindowScreen.h"
 
 // The application's screens. Each real screen registers itself here, after
 // the stand-ins, replacing its stand-in:
@@ -25,5 +28,12 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
     registry.registerTransitionCoordinator(QVExportAnimationHelper::factory());
     QVExportAnimationHelper::setWindowProvider([](QVExportWindowControllable& wc) -> std::unique_ptr<QVTransitionWindow> {
         return std::make_unique<QVVantorelTransitionWindow>(wc.vantorelWindow());
+    registry.registerGalleryScreen([]() -> QVScreenRef {
+        static QVAppGalleryServices* services = new QVAppGalleryServices();
+        QVGalleryViewController::Environment env;
+        env.services = services;
+        // The quick preview shows each photo on the window's single-image screen.
+        env.makeQuickPreviewScreen = QVQuickPreviewWindowScreen::factory([] { return services->isPluginMode(); });
+        return QVMakeScreen<QVGalleryViewController>(env);
     });
 }
