@@ -28,6 +28,7 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
     registry.registerTransitionCoordinator(QVExportAnimationHelper::factory());
     QVExportAnimationHelper::setWindowProvider([](QVExportWindowControllable& wc) -> std::unique_ptr<QVTransitionWindow> {
         return std::make_unique<QVVantorelTransitionWindow>(wc.vantorelWindow());
+    });
     registry.registerGalleryScreen([]() -> QVScreenRef {
         static QVAppGalleryServices* services = new QVAppGalleryServices();
         QVGalleryViewController::Environment env;

@@ -8,6 +8,7 @@
 #include "ui/layout/QVLayoutHelpers.h"
 #include "window/main/QVExportImageDatasource.h"
 #include "window/transitions/QVGalleryTransitionMetrics.h"
+#include "window/transitions/QVMultiAnimationTransitionController.h"
 
 #include <QPointer>
 
@@ -29,6 +30,17 @@ QVScreenRef galleryOf(QVExportAnimationTransitionController* controller)
         if (dynamic_cast<QVGalleryScreen*>(vc.get()))
             return vc;
     return nullptr;
+}
+
+// A rectangle of the gallery's grid in the asking controller's view.
+QRectF fromGrid(const QVScreenRef& gallery, QVLayerView* to, const QRectF& rect)
+{
+    auto* animatable = dynamic_cast<QVExportContainerAnimatable*>(gallery.get());
+    QVLayerView* grid =
+        animatable ? animatable->animatableViews().value(kQVGalleryViewControllerCollectionViewKey).data() : nullptr;
+    if (!grid || !to || rect.isNull())
+        return rect;
+    return to->mapRectFromItem(grid, rect);
 }
 
 } // namespace
@@ -182,20 +194,25 @@ QVExportAnimationHelper::exportAnimationTransitionCalculateGalleryCellRects(QVEx
     controller->view()->layoutSubtreeIfNeeded();
     metrics->setDisableLoading(false);
     metrics->setShouldStartProcessingThumbsOnLayout(true);
-    const QList<QRectF> rects = metrics->cellRects();
+    // The cells spring inside a container that starts under the title bar.
+    QList<QRectF> rects;
+    for (const QRectF& r : metrics->cellRects().mid(0, 16))
+        rects << (r.isNull() ? r : fromGrid(gallery, controller->view(), r).translated(0, -36));
     galleryView->removeFromSuperview();
-    return rects.mid(0, 16);
+    return rects;
 }
 
 std::optional<QRectF>
 QVExportAnimationHelper::exportAnimationTransitionCalculateGalleryFirstCellRect(QVExportAnimationTransitionController* controller)
 {
-    QVGalleryTransitionMetrics* metrics = metricsOf(galleryOf(controller));
+    QVScreenRef gallery = galleryOf(controller);
+    QVGalleryTransitionMetrics* metrics = metricsOf(gallery);
     if (!metrics)
         return QRectF();
-    if (controller->currentTransition().endMode == 1)
-        return metrics->lonelyCachedCellRect();
-    return metrics->cellRectForItemAtIndexPath(0, true);
+    // Top-left coordinates throughout: the grid's own rectangle, mapped into the transition view.
+    const QRectF rect = controller->currentTransition().endMode == 1 ? metrics->lonelyCachedCellRect()
+                                                                    : metrics->cellRectForItemAtIndexPath(0, false);
+    return fromGrid(gallery, controller->view(), rect);
 }
 
 QVLayerView* QVExportAnimationHelper::exportAnimationTransitionCreateGalleryFirstCellPrototype(

@@ -178,7 +178,7 @@ public:
     }
     QRectF cellRectForItemAtIndexPath(qint64 item, bool) const override
     {
-        return hasFirstItem ? cellFrame(int(item)).translated(0, 36) : QRectF();
+        return hasFirstItem ? cellFrame(int(item)) : QRectF();
     }
     QRectF lonelyCachedCellRect() const override { return lonely; }
     void setShouldStartProcessingThumbsOnLayout(bool on) override { switches << QString("thumbs %1").arg(on); }

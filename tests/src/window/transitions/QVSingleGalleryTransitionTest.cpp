@@ -130,7 +130,7 @@ TEST_F(QVSingleGalleryTest, GalleryToSingleGrowsFromTheKeptCellAndKeepsNoConstra
     int ended = 0;
     helper.animateTransition([&](const QVScreenRef&) { ++ended; });
     auto* c = controllerOf(helper);
-    EXPECT_EQ(shown(c), gallery->lonely);
+    EXPECT_EQ(shown(c), gallery->lonely.translated(0, 36)) << "the kept rectangle is the grid's, under the title bar";
     saveShot(wc.render(), "gallery-to-single-0-cell");
     manual.clock.advance(0.15);
     saveShot(wc.render(), "gallery-to-single-1-growing");

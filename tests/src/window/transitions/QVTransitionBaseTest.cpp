@@ -257,6 +257,7 @@ TEST_F(QVCoordinatorTest, GalleryMeasuresAtMostSixteenCellsAndAZeroFirstCellWhen
     const auto rects = helper.exportAnimationTransitionCalculateGalleryCellRects(controller.get());
     ASSERT_TRUE(rects);
     EXPECT_EQ(rects->size(), 16);
+    // Grid rectangles land in the cells' container, which starts under the 36-point title bar.
     EXPECT_EQ(rects->first(), gallery->cellFrame(0));
     EXPECT_EQ(gallery->view()->superview(), nullptr) << "measured, then taken out again";
     EXPECT_EQ(gallery->switches, (QStringList{"thumbs 0", "disable 1", "disable 0", "thumbs 1"}));
@@ -273,7 +274,8 @@ TEST_F(QVCoordinatorTest, GalleryMeasuresAtMostSixteenCellsAndAZeroFirstCellWhen
     // Leaving for the single image: the rectangle the gallery kept.
     gallery->lonely = QRectF(10, 20, 30, 40);
     singleGallery->makeTransition({2, 1});
-    EXPECT_EQ(helper.exportAnimationTransitionCalculateGalleryFirstCellRect(singleGallery.get()), gallery->lonely);
+    EXPECT_EQ(helper.exportAnimationTransitionCalculateGalleryFirstCellRect(singleGallery.get()),
+              gallery->lonely.translated(0, 36));
 
     // Without a photo size the window keeps its frame.
     EXPECT_EQ(helper.exportAnimationTransitionImageSize(controller.get()), std::nullopt);
