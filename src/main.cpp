@@ -5,7 +5,7 @@
 #include "core/QVApplication.h"
 #include "core/QVCustomLanguages.h"
 #include "core/menus/QVMenuController.h"
-#include "core/runtime/QVLibraryWindowController.h"
+#include "core/runtime/QVAppValidationReporter.h"
 #include "core/runtime/QVRuntimeComponentFactory.h"
 #include "desktop/QVSingleInstance.h"
 #include "desktop/QVTerminationSignals.h"
@@ -21,6 +21,9 @@
 #include "toolkit/about/QVAboutWindowController.h"
 #include "toolkit/windows/QVWindowController.h"
 #include "vexa/QVVexaService.h"
+#include "window/QVWindowScreens.h"
+#include "window/main/QVAppWindowLibrary.h"
+#include "window/main/QVVantorelWindowController.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +32,9 @@ namespace {
 
 void prepareLaunch(int argc, char** argv)
 {
+    // Window placement needs X11: on a desktop with both, the X server is used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QVSPluginModeManager::configureWithArguments(argc, argv);
     // A language list left by an earlier custom-language choice must not outlive it.
     if (!QVCustomLanguages::shared().anyCustomLanguageIsActive())
@@ -88,10 +94,14 @@ int main(int argc, char** argv)
     std::unique_ptr<QVAboutWindowController> about; // made on first use, kept
     QVAppDelegate* mainDelegate = nullptr;
     QVAppDelegateEnvironment environment;
-    environment.makeWindowController = [library]() -> std::unique_ptr<QVVantorelWindowControlling> {
-        QVLibraryIntake intake{*library->sourceManager(), *library->imageValidation(), *library->imageServices(),
-                               QVApp::shared().settingsObject()};
-        return std::make_unique<QVLibraryWindowController>(QVMenuController::mainMenu(), intake);
+    QVInstallWindowScreens(QVWindowScreenRegistry::shared());
+    // The synchronous validation's alerts and events; it lives with the process.
+    auto* reporter = new QVAppValidationReporter;
+    environment.makeWindowController = [library, reporter]() -> std::unique_ptr<QVVantorelWindowControlling> {
+        reporter->setImageServices(library->imageServices());
+        auto windowLibrary =
+            std::make_shared<QVAppWindowLibrary>(*library->sourceManager(), *library->imageValidation(), *reporter);
+        return std::make_unique<QVVantorelWindowController>(QVWindowControllerEnvironment::standard(windowLibrary));
     };
     environment.fireHardwareReport = [] { QVHardwareAction::hardware().fire(); };
     environment.showAbout = [&about, &mainDelegate] {

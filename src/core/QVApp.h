@@ -98,6 +98,8 @@ public:
     static void setExported(bool exported);
     static bool isPluginMode();
     static QString sessionID();
+    // The store the application was distributed through: always 0 here.
+    static unsigned platform() { return 0; }
     static unsigned appLocationType();
 
     static bool isProcessingImages();

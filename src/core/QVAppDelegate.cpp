@@ -10,7 +10,6 @@
 #include "core/menus/QVMenu.h"
 #include "core/menus/QVMenuController.h"
 #include "core/menus/QVMenuItem.h"
-#include "core/placeholder/QVPlaceholderWindowController.h"
 #include "desktop/QVURLOpener.h"
 #include "foundation/QVBundle.h"
 #include "foundation/QVDelayedCall.h"
@@ -82,10 +81,9 @@ QVAppDelegate::QVAppDelegate(QVAppDelegateEnvironment environment, QObject* pare
         };
     if (!e.terminate)
         e.terminate = [] { QCoreApplication::quit(); };
+    // The main window belongs to a later subsystem: main hands its maker in.
     if (!e.makeWindowController)
-        e.makeWindowController = [this] {
-            return std::make_unique<QVPlaceholderWindowController>(m_mainMenu.get());
-        };
+        qFatal("the application delegate needs the main window controller's maker");
 
     // The main interface: its menu, the delegate as the end of the responder chain.
     QVMainMenu main = QVMainMenu::build();

@@ -15,7 +15,7 @@ public:
 };
 
 // What the application delegate asks of the main window controller. The
-// main window subsystem implements it; until then a placeholder window does.
+// main window subsystem implements it.
 // Main thread only.
 class QVVantorelWindowControlling {
 public:

@@ -8,7 +8,6 @@
 #include "core/interfaces/QVEventTracking.h"
 #include "core/runtime/QVAppTelemetry.h"
 #include "core/runtime/QVLibraryComponents.h"
-#include "core/runtime/QVLibraryWindowController.h"
 #include "core/runtime/QVRuntimeComponentFactory.h"
 #include "foundation/QVNotificationCenter.h"
 #include "library/presets/QVImageSettingsManager.h"
@@ -27,13 +26,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
-#include <QUrl>
-#include <QWidget>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -342,90 +336,6 @@ TEST_F(RuntimeComponentsTest, TelemetryIsUpWithTheFacadeAsHostAndRecordsValidati
     const qsizetype before = errors->readAllEvents().size();
     EXPECT_TRUE(validate({writePhoto("tiny.jpg", 100, 100)}).isEmpty());
     EXPECT_TRUE(runMainUntil([&] { return errors->readAllEvents().size() == before + 1; }));
-}
-
-TEST_F(RuntimeComponentsTest, WindowKeepsValidPhotosShowsTheirThumbnailsAndStartsOver)
-{
-    QVLibraryWindowController window(
-        nullptr, {*runtime->sourceManager(), *runtime->imageValidation(), services(), app->settingsObject()});
-    const QString valid = writePhoto("window.jpg", 900, 600);
-    const QString small = writePhoto("window-small.jpg", 300, 200);
-
-    app->settingsObject().setExported(true);
-    window.addImagesAtPaths({valid, small});
-    EXPECT_EQ(window.photos(), (QStringList{valid, small})) << "listed at once, before validation";
-    ASSERT_TRUE(runMainUntil([&] { return window.processedPhotos() == QStringList{valid}; }));
-    EXPECT_EQ(window.photos(), QStringList{valid});
-    EXPECT_EQ(runtime->sourceManager()->imagesPaths(), QStringList{valid});
-    EXPECT_EQ(tracker.recordedLoads(), QList<QStringList>{QStringList{valid}});
-    EXPECT_FALSE(app->settingsObject().exported());
-
-    window.showWindow();
-    EXPECT_TRUE(tracker.launched);
-
-    window.onStartOverMenuItem(nullptr);
-    EXPECT_TRUE(window.photos().isEmpty());
-    EXPECT_TRUE(runtime->sourceManager()->imagesPaths().isEmpty());
-    // The photo counts as new again.
-    window.addImagesAtPaths({valid});
-    ASSERT_TRUE(runMainUntil([&] { return window.processedPhotos() == QStringList{valid}; }));
-    EXPECT_EQ(runtime->sourceManager()->imagesPaths(), QStringList{valid});
-
-    // A start over before the answer: the answer adds nothing. Validation is
-    // serial, so once a later photo is through the earlier answer is too.
-    const QString later = writePhoto("window-later.jpg", 900, 600);
-    window.onStartOverMenuItem(nullptr);
-    window.addImagesAtPaths({valid});
-    window.onStartOverMenuItem(nullptr);
-    window.addImagesAtPaths({later});
-    ASSERT_TRUE(runMainUntil([&] { return window.processedPhotos() == QStringList{later}; }));
-    EXPECT_EQ(runtime->sourceManager()->imagesPaths(), QStringList{later});
-    EXPECT_EQ(window.photos(), QStringList{later});
-}
-
-TEST_F(RuntimeComponentsTest, DropsTakeTheIntakeRoadForFoldersAndImageBytes)
-{
-    QVLibraryWindowController window(
-        nullptr, {*runtime->sourceManager(), *runtime->imageValidation(), services(), app->settingsObject()});
-    const auto drop = [&window](QMimeData* data) {
-        // Straight to the window's filter: outside a drag session Qt does not route drops.
-        QDropEvent event(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        event.ignore();
-        EXPECT_TRUE(window.eventFilter(window.window(), &event));
-        EXPECT_TRUE(event.isAccepted());
-    };
-
-    // A folder: its photos join, other files are left out without a word.
-    const QString photo = writePhoto("in-folder.jpg", 900, 600);
-    const QString folder = QFileInfo(photo).absolutePath();
-    QFile(QDir(folder).filePath("notes.txt")).open(QIODevice::WriteOnly);
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(folder)});
-    drop(&files);
-    EXPECT_EQ(window.photos(), QStringList{photo});
-
-    // A browser's image: its bytes become a file of the window's private folder.
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(QImage(photo)).save(&buffer, "PNG");
-    }
-    QMimeData bytes;
-    bytes.setData("image/png", png);
-    drop(&bytes);
-    ASSERT_EQ(window.photos().size(), 2);
-    const QString written = window.photos().last();
-    EXPECT_TRUE(written.endsWith(".png")) << written.toStdString();
-    EXPECT_EQ(QFile::permissions(QFileInfo(written).absolutePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-              QFileDevice::Permissions()) << "a private folder";
-    ASSERT_TRUE(runMainUntil([&] { return window.processedPhotos().size() == 2; }));
-    EXPECT_EQ(runtime->sourceManager()->imagesPaths(), (QStringList{photo, written}));
-
-    QMimeData nothing;
-    nothing.setText("just text");
-    drop(&nothing);
-    EXPECT_EQ(window.photos().size(), 2);
 }
 
 TEST(RuntimeTelemetryHostTest, AnswersFromTheFacadeSettingsImageSettingsAndFiles)
