@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -204,28 +207,53 @@ std::optional<QList<qint64>> QVAppEventStorage::readMetadata(const QByteArray& f
 
 QList<QByteArray> QVAppEventStorage::scanForRecords(const QByteArray& bytes)
 {
+    // A record's trailer says how long the record is, so each end position
+    // names at most one start: one pass over the ends finds every candidate
+    // (trying every end for every magic was quadratic on repeated magic).
+    const qsizetype size = bytes.size();
+    const char* data = bytes.constData();
+    const qsizetype minimum = kRecordMagic.size() + kPlistTrailerBytes;
+    std::vector<std::pair<qsizetype, qsizetype>> candidates; // (start, end)
+    for (qsizetype end = minimum; end <= size; ++end) {
+        const char* trailer = data + end - kPlistTrailerBytes;
+        if (trailer[0] || trailer[1] || trailer[2] || trailer[3] || trailer[4])
+            continue;
+        const int offsetSize = static_cast<unsigned char>(trailer[6]);
+        if (offsetSize < 1 || offsetSize > 8)
+            continue;
+        const quint64 objects = bigEndian(trailer + 8);
+        const quint64 tableOffset = bigEndian(trailer + 24);
+        if (objects > quint64(kMaxRecordBytes) || tableOffset > quint64(kMaxRecordBytes))
+            continue;
+        const quint64 length = tableOffset + objects * quint64(offsetSize) + kPlistTrailerBytes;
+        if (length > quint64(std::min(end, kMaxRecordBytes)))
+            continue;
+        const qsizetype start = end - qsizetype(length);
+        if (memcmp(data + start, kRecordMagic.constData(), size_t(kRecordMagic.size())) == 0
+            && endsLikePropertyList(bytes, start, end))
+            candidates.emplace_back(start, end);
+    }
+    std::sort(candidates.begin(), candidates.end());
+
+    // Decoding is what costs; a file crafted to hold many candidates gets a
+    // budget of a few times its size, then the scan keeps what it found.
+    const qint64 budget = 4 * qint64(size) + kMaxRecordBytes;
+    qint64 spent = 0;
     QList<QByteArray> records;
     qsizetype position = 0;
-    while (position < bytes.size()) {
-        const qsizetype start = bytes.indexOf(kRecordMagic, position);
-        if (start < 0)
-            break;
-        // No save writes a record larger than this; a damaged one costs at
-        // most this much searching, not the rest of the file.
-        const qsizetype limit = std::min<qsizetype>(bytes.size(), start + kMaxRecordBytes);
-        qsizetype found = -1;
-        for (qsizetype end = start + kRecordMagic.size() + kPlistTrailerBytes; end <= limit; ++end) {
-            if (endsLikePropertyList(bytes, start, end) && QVAppEvent::fromData(bytes.mid(start, end - start))) {
-                found = end;
-                break;
-            }
-        }
-        if (found < 0) {
-            position = start + 1;
+    for (const auto& [start, end] : candidates) {
+        if (start < position)
             continue;
+        spent += end - start;
+        if (spent > budget) {
+            QVLogWarning("event log repair stopped after %lld bytes of candidates", static_cast<long long>(spent));
+            break;
         }
-        records << bytes.mid(start, found - start);
-        position = found;
+        QByteArray record = bytes.mid(start, end - start);
+        if (!QVAppEvent::fromData(record))
+            continue;
+        records << record;
+        position = end;
     }
     return records;
 }

@@ -146,6 +146,15 @@ TEST_F(AppEventStorageTest, DamagedLogsAreRebuiltFromTheirRecords)
     }
 }
 
+TEST_F(AppEventStorageTest, RepairOfALogMadeOfRepeatedMagicIsLinear)
+{
+    // 4 MB of record magic around two real records: trying every end for
+    // every magic took hours; one pass over the ends takes a moment.
+    const QByteArray magic = QByteArray("bplist00").repeated(256 * 1024);
+    overwrite(path, infoEvent(1).serialize() + magic + infoEvent(2).serialize() + magic.left(1000));
+    EXPECT_EQ(codes(QVAppEventStorage(path, false).readAllEvents()), (QList<int>{1, 2}));
+}
+
 TEST_F(AppEventStorageTest, UndecodableRecordIsSkipped)
 {
     const QByteArray a = infoEvent(1).serialize();
