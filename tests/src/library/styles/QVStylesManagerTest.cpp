@@ -32,6 +32,16 @@ QByteArray presetXML(const QString& uuid, const QString& name, const QVariantMap
     return *QVPropertyList::toData(dic, QVPropertyList::Format::XML);
 }
 
+// A style whose one effect reads the file named by its optional data.
+QByteArray presetReading(const QVariant& data, int type, const QVariantMap& resources)
+{
+    const QVariantMap parameter{{"Value", 1.0}, {"OptionalDataType", type}, {"OptionalData", data}};
+    const QVariantMap effect{{"Identifier", "VEXALUTEffect"}, {"Parameters", QVariantMap{{"LUT", parameter}}}};
+    const QVariantMap layer{{"Identifier", "Style"}, {"Effects", QVariantList{effect}}};
+    const QVariantMap dic{{"UUID", "B"}, {"Name", "Bad"}, {"AdjustmentLayers", QVariantList{layer}}, {"CachedResources", resources}};
+    return *QVPropertyList::toData(dic, QVPropertyList::Format::XML);
+}
+
 QByteArray pngBytes()
 {
     QImage icon(8, 8, QImage::Format_RGB32);
@@ -285,6 +295,10 @@ TEST_F(Styles, HostilePackagesLoadNoStyle)
         {"resource-climbing-out", {{good + "preset.vstyle", presetXML("B", "Bad", {{"lut", "../../../etc/passwd"}})}}},
         {"resource-absolute", {{good + "preset.vstyle", presetXML("B", "Bad", {{"lut", "/etc/passwd"}})}}},
         {"base64-with-line-break", {{good + "preset.vstyle", presetXML("B", "Bad").toBase64() + "\n"}}},
+        {"effect-reading-its-own-resource", {{good + "preset.vstyle", presetReading("lut", 4, {{"lut", "look.cube"}})}, {good + "look.cube", "x"}}, true},
+        {"effect-reading-a-file-outside", {{good + "preset.vstyle", presetReading("/etc/passwd", 4, {{"lut", "look.cube"}})}, {good + "look.cube", "x"}}},
+        {"effect-reading-a-file-outside-in-dictionary-form",
+         {{good + "preset.vstyle", presetReading(QVariantMap{{"QVParameterOptionalDataPathKey", "../../x.cube"}}, 5, {})}}},
         {"preset-not-a-dictionary", {{good + "preset.vstyle", *QVPropertyList::toData(QVariantList{1}, QVPropertyList::Format::XML)}}},
     };
     for (const Row& row : rows) {
