@@ -133,7 +133,7 @@ void QVVantorelAlerts::showAlertNetworkError(const QVError& error)
     runOK(tr("Network error occurred"), error.localizedDescription());
 }
 
-void QVVantorelAlerts::showAlertErrorAddStyles()
+void QVVantorelAlerts::showAlertErrorAddStyles(const QStringList& refusedNames)
 {
     QString email;
     {
@@ -142,9 +142,14 @@ void QVVantorelAlerts::showAlertErrorAddStyles()
     }
     if (email.isEmpty())
         email = QVAppSetting(QStringLiteral("QVSupportEmail"));
-    runOK(tr("Oops. Something went wrong."),
-          tr("The style wasn't added to your collection") + QStringLiteral("\n\n")
-              + tr("Check if you have the right styles, try again or contact ") + email + QStringLiteral("."));
+    QString text = tr("The style wasn't added to your collection");
+    if (!refusedNames.isEmpty())
+        text += QStringLiteral(": ") + refusedNames.join(QStringLiteral(", "));
+    text += QStringLiteral("\n\n");
+    // Without a support address the sentence would end in "contact ."
+    text += email.isEmpty() ? tr("Check if you have the right styles and try again.")
+                            : tr("Check if you have the right styles, try again or contact ") + email + QStringLiteral(".");
+    runOK(tr("Oops. Something went wrong."), text);
 }
 
 void QVVantorelAlerts::showAlertSuccessAddStyles()

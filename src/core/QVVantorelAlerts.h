@@ -42,7 +42,8 @@ public:
     static void showAlertCompleteFields();
     static void showAlertInvalidEmail();
     static void showAlertNetworkError(const QVError& error);
-    static void showAlertErrorAddStyles();
+    // Names the refused packages, when known.
+    static void showAlertErrorAddStyles(const QStringList& refusedNames = {});
     static void showAlertSuccessAddStyles();
     static void showAlertNeedsRestartForLanguageSwitch();
     static QVAlertResult showAlertOkCancelWithTitle(const QString& title, const QString& message);

@@ -1,5 +1,6 @@
 #include "core/runtime/QVRuntimeComponentFactory.h"
 
+
 #include "core/QVApp.h"
 #include "core/QVAppSettings.h"
 #include "core/QVVantorelAlerts.h"
@@ -8,6 +9,7 @@
 #include "foundation/QVLog.h"
 #include "foundation/QVSystemClock.h"
 #include "library/cache/QVCacheManager.h"
+#include "library/cache/QVFilesManager.h"
 #include "library/loading/QVImageLoadingOperation.h"
 #include "library/presets/QVEffectsPresetManager.h"
 #include "library/processing/QVImageProcessingOperation.h"
@@ -150,8 +152,11 @@ std::unique_ptr<QVStylesManaging> QVRuntimeComponentFactory::makeStylesManager()
     QVStylesManager::Configuration configuration;
     configuration.resourcesPath = m_configuration.resourcesPath;
     configuration.userStylesDirectoryPath = m_configuration.userStylesDirectoryPath;
-    configuration.showAddStylesResult = [](bool succeeded) {
-        succeeded ? QVVantorelAlerts::showAlertSuccessAddStyles() : QVVantorelAlerts::showAlertErrorAddStyles();
+    // Unpacked styles live in this instance's locked folder: removed at quit,
+    // and swept at the next start when the process died.
+    configuration.temporaryParentPath = QVFilesManager::sharedManager().instanceDirectoryPath();
+    configuration.showAddStylesResult = [](bool succeeded, const QStringList& refused) {
+        succeeded ? QVVantorelAlerts::showAlertSuccessAddStyles() : QVVantorelAlerts::showAlertErrorAddStyles(refused);
     };
     auto styles = std::make_unique<QVStylesManager>(std::move(configuration));
     m_styles = styles.get();

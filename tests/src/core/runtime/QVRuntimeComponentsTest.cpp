@@ -14,6 +14,7 @@
 #include "library/presets/QVImageSettingsManager.h"
 #include "library/services/QVLibraryImageServices.h"
 #include "library/source/QVSourceManager.h"
+#include "library/cache/QVFilesManager.h"
 #include "library/styles/QVStylesManager.h"
 #include "library/tasks/QVImageTypes.h"
 #include "library/validation/QVImageSizeCache.h"
@@ -231,6 +232,14 @@ TEST_F(RuntimeComponentsTest, FacadeHoldsTheLibraryManagersAndOnlyBatchPresetsSt
     EXPECT_NE(runtime->processingManager(), nullptr);
     EXPECT_NE(runtime->effectsPresetManager(), nullptr);
     EXPECT_NE(runtime->imageSettingsManager(), nullptr);
+}
+
+TEST_F(RuntimeComponentsTest, StylesUnpackIntoThisInstancesFolderWhichGoesAtQuit)
+{
+    const QString instance = QVFilesManager::sharedManager().instanceDirectoryPath();
+    ASSERT_FALSE(instance.isEmpty());
+    const QString unpacked = runtime->stylesManager()->tempDirectory();
+    EXPECT_TRUE(unpacked.startsWith(instance + "/")) << qPrintable(unpacked);
 }
 
 TEST_F(RuntimeComponentsTest, AValidPhotoIsValidatedProcessedCachedAndAnnounced)

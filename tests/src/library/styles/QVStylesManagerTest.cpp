@@ -121,7 +121,9 @@ protected:
         configuration.userStylesDirectoryPath = user;
         configuration.temporaryParentPath = temp;
         configuration.center = &center;
-        configuration.showAddStylesResult = [this](bool ok) { alerts.append(ok ? "success" : "error"); };
+        configuration.showAddStylesResult = [this](bool ok, const QStringList& refused) {
+            alerts.append(ok ? QStringLiteral("success") : QStringLiteral("error ") + refused.join(','));
+        };
         return std::make_unique<QVStylesManager>(configuration);
     }
 
@@ -208,7 +210,51 @@ TEST_F(Styles, AddingCopiesNewPackagesOnlyAndReportsOnce)
     manager->addNewStyles({incoming + "/Cool.vstyle"});
     manager->addNewStyles({incoming + "/missing.vstyle"});
     EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Cool"}));
-    EXPECT_EQ(alerts, QStringList({"success", "success", "error"}));
+    EXPECT_EQ(alerts, QStringList({"success", "success", "error missing.vstyle"}));
+}
+
+TEST_F(Styles, ARefusedPackageIsNamedNeverCopiedAndLeavesNothingUnpacked)
+{
+    auto manager = make();
+    const QString incoming = makeTempDir();
+    // zip-refused-on-a-later-entry: its first entries are fine, the last climbs out.
+    writeZip(incoming + "/Late.vstyle", {{"Late.vstyle/Contents/preset.vstyle", presetXML("L-1", "Late")},
+                                         {"Late.vstyle/Contents/icon.png", pngBytes()},
+                                         {"../late-escape.txt", "x"}});
+    writeZip(incoming + "/Empty.vstyle", {{"Empty.vstyle/Contents/readme.txt", "no preset"}});
+    writePackage(incoming + "/Good.vstyle", "G-1", "Good");
+
+    manager->addNewStyles({incoming + "/Late.vstyle", incoming + "/Empty.vstyle", incoming + "/Good.vstyle"});
+    EXPECT_EQ(alerts, QStringList({"error Late.vstyle,Empty.vstyle"}));
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Good"}));
+    EXPECT_EQ(QDir(user).entryList(QDir::Files | QDir::Hidden), QStringList({"Good.vstyle"})) << "refused ones not copied";
+    // Nothing of the refused archives stayed unpacked.
+    QStringList unpacked;
+    for (const QFileInfo& info : QDir(manager->tempDirectory()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        unpacked += QDir(info.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(unpacked.contains("Late.vstyle"));
+    EXPECT_FALSE(unpacked.contains("Empty.vstyle"));
+}
+
+TEST_F(Styles, APackageIsUnpackedOncePerRunAndAllPackagesShareABudget)
+{
+    writePackage(user + "/Cool.vstyle", "C-1", "Cool");
+    auto manager = make();
+    const QString folder = QFileInfo(manager->styleWithUUID("C-1")->layersInfo().value("CachedResources").toMap()
+                                         .value("lut").toString()).path();
+    const QString marker = folder + "/marker";
+    ASSERT_TRUE(QFile(marker).open(QIODevice::WriteOnly));
+    // Checking the same bytes again (as adding does) reuses the unpacked folder.
+    manager->addNewStyles({user + "/Cool.vstyle"});
+    EXPECT_TRUE(QFileInfo::exists(marker));
+
+    QVStylesManager::Configuration tight;
+    tight.resourcesPath = makeTempDir();
+    tight.userStylesDirectoryPath = user;
+    tight.temporaryParentPath = makeTempDir();
+    tight.center = &center;
+    tight.maxUnpackedBytes = 10;
+    EXPECT_TRUE(QVStylesManager(tight).styles().isEmpty()) << "over the run's budget";
 }
 
 TEST_F(Styles, GonePackageStaysWhileAPhotoUsesIt)
