@@ -1,6 +1,5 @@
 #include "core/runtime/QVRuntimeComponentFactory.h"
 
-
 #include "core/QVApp.h"
 #include "core/QVAppSettings.h"
 #include "core/QVVantorelAlerts.h"
