@@ -7,6 +7,7 @@
 #include "core/menus/QVMenuController.h"
 #include "core/runtime/QVLibraryWindowController.h"
 #include "core/runtime/QVRuntimeComponentFactory.h"
+#include "core/QVCommandLine.h"
 #include "desktop/QVSingleInstance.h"
 #include "desktop/QVTerminationSignals.h"
 #include "foundation/QVBundle.h"
@@ -44,11 +45,7 @@ QStringList openedFiles(const QStringList& arguments)
 {
     if (QVSPluginModeManager::sharedManager().isPluginMode())
         return QVSPluginModeManager::sharedManager().photoCollection();
-    QStringList files;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (!arguments[i].startsWith(QLatin1Char('-')))
-            files << QFileInfo(arguments[i]).absoluteFilePath();
-    return files;
+    return QVFilesFromArguments(arguments);
 }
 
 } // namespace
@@ -71,11 +68,11 @@ int main(int argc, char** argv)
     // Plug-in runs are always separate processes; other launches hand over.
     QVSingleInstance instance(QVBundle::mainBundle().bundleIdentifier());
     if (!pluginMode) {
-        if (instance.forwardToRunningInstance(QVSingleInstance::acceptablePaths(files))) {
+        if (!instance.becomeRunningInstanceOrForward(QVSingleInstance::acceptablePaths(files))) {
             QVLogInfo("handed %lld file(s) to the running instance", qlonglong(files.size()));
             return 0;
         }
-        if (instance.listen())
+        if (instance.isListening())
             QVLogInfo("later launches hand their files to this instance");
     }
 
