@@ -153,6 +153,10 @@ TEST(CameraProfiles, CopiesKeepOnlyTheLastNameComponent)
     EXPECT_EQ(QVDCPHelper::copyDcpAtPath(source, QStringLiteral("../../escape.dcp")), QDir(profiles).filePath(QStringLiteral("escape.dcp")));
     EXPECT_FALSE(QFileInfo::exists(QDir(dir).filePath(QStringLiteral("escape.dcp"))));
     EXPECT_EQ(QVDCPHelper::copyDcpAtPath(source, QString()), QDir(profiles).filePath(QStringLiteral("camera.dcp")));
+    // Private like every folder of ours.
+    EXPECT_EQ(QFileInfo(profiles).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(QDir(profiles).filePath(QStringLiteral("camera.dcp"))).permissions() & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_TRUE(QVDCPHelper::copyDcpAtPath(source, QStringLiteral("..")).isEmpty());
     EXPECT_TRUE(QVDCPHelper::copyDcpAtPath(QDir(dir).filePath(QStringLiteral("absent.dcp")), QStringLiteral("x.dcp")).isEmpty());
     // A file that is no camera profile is not copied.
