@@ -8,6 +8,7 @@
 #include "core/runtime/QVLibraryWindowController.h"
 #include "core/runtime/QVRuntimeComponentFactory.h"
 #include "core/QVCommandLine.h"
+#include "desktop/QVSessionBus.h"
 #include "desktop/QVSingleInstance.h"
 #include "desktop/QVTerminationSignals.h"
 #include "foundation/QVBundle.h"
@@ -30,6 +31,8 @@ namespace {
 
 void prepareLaunch(int argc, char** argv)
 {
+    // Qt reaches for the session bus on its own; one must never be started for us.
+    QVPreventSessionBusAutolaunch();
     QVSPluginModeManager::configureWithArguments(argc, argv);
     // A language list left by an earlier custom-language choice must not outlive it.
     if (!QVCustomLanguages::shared().anyCustomLanguageIsActive())
