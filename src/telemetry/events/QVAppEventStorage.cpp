@@ -92,7 +92,8 @@ private:
     int m_fd;
 };
 
-QVAppEventStorage::QVAppEventStorage(QString path, bool removePreviousLog) : m_path(std::move(path))
+QVAppEventStorage::QVAppEventStorage(QString path, bool removePreviousLog, qint64 maxBytes)
+    : m_path(std::move(path)), m_maxBytes(std::max<qint64>(maxBytes, 1024))
 {
     std::lock_guard lock(m_mutex);
     ProcessLock processLock(m_path);
@@ -141,11 +142,33 @@ void QVAppEventStorage::loadLocked()
         m_disk.reset();
         return;
     }
+    // An unbounded log of an older run: only its newest part is worth reading.
+    const bool oversized = file.size() > 2 * m_maxBytes;
+    if (oversized) {
+        // Past the records comes their offset list, which may be long itself.
+        qint64 listBytes = 0;
+        file.seek(file.size() - kTailBytes);
+        const QByteArray tail = file.read(kTailBytes);
+        const qsizetype open = tail.lastIndexOf('{');
+        if (open >= 0 && tail.endsWith('}') && isDecimal(tail.mid(open + 1, tail.size() - open - 2)))
+            listBytes = std::min<qint64>(tail.mid(open + 1, tail.size() - open - 2).toLongLong(), file.size());
+        file.seek(std::max<qint64>(0, file.size() - m_maxBytes - listBytes - kTailBytes));
+    }
     const QByteArray bytes = file.readAll();
     file.close();
     rememberDiskLocked();
     if (bytes.isEmpty())
         return;
+    if (oversized) {
+        const QList<QByteArray> newest = scanForRecords(bytes);
+        QVLogWarning("event log %s was too large; kept its %lld newest records", qPrintable(logName()),
+                     static_cast<long long>(newest.size()));
+        if (!rewriteLocked(newest)) {
+            m_eventMap.clear();
+            m_currentMetadataOffset = 0;
+        }
+        return;
+    }
     if (const std::optional<QList<qint64>> map = readMetadata(bytes)) {
         m_eventMap = *map;
         m_currentMetadataOffset = m_eventMap.isEmpty() ? 0 : m_eventMap.last();
@@ -324,7 +347,34 @@ bool QVAppEventStorage::saveEvent(const QVAppEvent& event)
     m_eventMap = map;
     m_currentMetadataOffset = map.last();
     rememberDiskLocked();
+    if (m_currentMetadataOffset > m_maxBytes)
+        trimLocked();
     return true;
+}
+
+void QVAppEventStorage::trimLocked()
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(m_currentMetadataOffset);
+    file.close();
+    if (bytes.size() != m_currentMetadataOffset)
+        return;
+    // Newest first, down to half the bound, so trimming is rare.
+    QList<QByteArray> kept;
+    qint64 total = 0;
+    for (qsizetype i = m_eventMap.size() - 1; i >= 0; --i) {
+        const qint64 start = i == 0 ? 0 : m_eventMap[i - 1];
+        const qint64 length = m_eventMap[i] - start;
+        if (total + length > m_maxBytes / 2)
+            break;
+        kept.prepend(bytes.mid(start, length));
+        total += length;
+    }
+    QVLogWarning("event log %s passed %lld bytes; dropped its %lld oldest records", qPrintable(logName()),
+                 static_cast<long long>(m_maxBytes), static_cast<long long>(m_eventMap.size() - kept.size()));
+    rewriteLocked(kept);
 }
 
 QList<QVAppEvent> QVAppEventStorage::readLocked(qint64 endOffset)
