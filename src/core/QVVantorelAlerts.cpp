@@ -105,11 +105,48 @@ void QVVantorelAlerts::showAllertNotSupportExtension(const QString& formatName)
               .replace(QStringLiteral("%@"), formatName));
 }
 
-void QVVantorelAlerts::showAlertSourceNotAvailable()
+namespace {
+
+// Names of the files the open unreadable-file alert lists; set while it is up.
+struct UnreadableAlert {
+    bool open = false;
+    QStringList names;
+};
+
+QVAlertRequest unreadableRequest(const QStringList& names)
 {
+    QString informative = tr("It may be damaged or use a file format that program doesn\u2019t recognize.");
+    constexpr qsizetype kListed = 10;
+    if (!names.isEmpty()) {
+        informative += QStringLiteral("\n\n") + names.mid(0, kListed).join(QStringLiteral("\n"));
+        if (names.size() > kListed)
+            informative += QStringLiteral("\n") + withArgs(tr("and %lu more")).arg(names.size() - kListed);
+    }
+    QVAlertRequest request;
+    request.messageText = names.size() > 1 ? tr("These files could not be opened.") : tr("The file could not be opened.");
+    request.informativeText = informative;
+    request.buttons = {tr("OK")};
+    return request;
+}
+
+} // namespace
+
+void QVVantorelAlerts::showAlertSourceNotAvailable(const QStringList& fileNames)
+{
+    static UnreadableAlert alert; // main thread only
+    if (alert.open) {
+        for (const QString& name : fileNames)
+            if (!alert.names.contains(name))
+                alert.names.append(name);
+        presenter()->updateRunningAlert(unreadableRequest(alert.names));
+        return;
+    }
     playAttention();
-    runOK(tr("The file could not be opened."),
-          tr("It may be damaged or use a file format that program doesn\u2019t recognize."));
+    alert.open = true;
+    alert.names = fileNames;
+    presenter()->runModal(unreadableRequest(alert.names));
+    alert.open = false;
+    alert.names.clear();
 }
 
 void QVVantorelAlerts::showAlertLessThanMinimumSize()

@@ -37,7 +37,9 @@ public:
     static void setSupportEmail(const QString& email);
 
     static void showAllertNotSupportExtension(const QString& formatName);
-    static void showAlertSourceNotAvailable();
+    // At most one is on screen: files refused while it is open join it (by
+    // name) instead of opening another alert on top.
+    static void showAlertSourceNotAvailable(const QStringList& fileNames = {});
     static void showAlertLessThanMinimumSize();
     static void showAlertCompleteFields();
     static void showAlertInvalidEmail();
