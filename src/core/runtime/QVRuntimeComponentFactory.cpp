@@ -5,6 +5,7 @@
 #include "core/QVVantorelAlerts.h"
 #include "core/runtime/QVAppTelemetry.h"
 #include "core/runtime/QVLibraryComponents.h"
+#include "foundation/QVDispatchOnMainThread.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVSystemClock.h"
 #include "library/cache/QVCacheManager.h"
@@ -24,6 +25,8 @@
 #include "vexa/QVImageProcessorProtocol.h"
 #include "vexa/QVVexaProcessorConfigManager.h"
 #include "vexa/QVVexaService.h"
+
+#include <QFileInfo>
 
 // MARK: settings bridge
 
@@ -88,6 +91,18 @@ std::unique_ptr<QVSourceManaging> QVRuntimeComponentFactory::makeSourceManager()
 {
     auto source = std::make_unique<QVSourceManager>();
     m_source = source.get();
+    m_decodeFailures = QVNotificationCenter::defaultCenter().addObserver(
+        QVLibraryImageServices::kDidFailToDecodeImageNotification, {}, [this](const QVNotification& notice) {
+            const QString path = notice.object.toString();
+            QVDispatchAsyncMain([this, alive = std::weak_ptr<int>(m_lifetime), path] {
+                // Once per photo: its other requests may fail after it has gone.
+                if (alive.expired() || !m_source || path.isEmpty() || !m_source->imagesPaths().contains(path))
+                    return;
+                QVLogWarning("%s could not be decoded; it leaves the list", qPrintable(QFileInfo(path).fileName()));
+                m_source->deleteImageWithPath(path);
+                m_reporter.showAlertSourceNotAvailableForFiles({QFileInfo(path).fileName()});
+            });
+        });
     return source;
 }
 

@@ -272,6 +272,29 @@ TEST_F(RuntimeComponentsTest, AValidPhotoIsValidatedProcessedCachedAndAnnounced)
     EXPECT_TRUE(presenter->recorded().isEmpty());
 }
 
+TEST_F(RuntimeComponentsTest, APhotoThatPassesValidationButCannotBeDecodedLeavesTheListAndIsNamed)
+{
+    // truncated-jpeg: the header (and so the size check) is whole, the pixels are not.
+    QFile source(writePhoto("whole.jpg", 1200, 900));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    const QString cut = writeBytes("Cut Photo.jpg", whole.left(whole.size() / 3));
+    presenter->reset();
+    ASSERT_EQ(validate({cut}), QStringList{cut});
+    runtime->sourceManager()->addImageWithPaths({cut});
+    ASSERT_TRUE(runtime->sourceManager()->imagesPaths().contains(cut));
+
+    const Processed result = process(cut, QVImageTypePreview);
+    EXPECT_TRUE(result.processed.isNull());
+    ASSERT_TRUE(runMainUntil([&] { return !runtime->sourceManager()->imagesPaths().contains(cut); }));
+    ASSERT_TRUE(runMainUntil([&] { return presenter->recorded().size() == 1; }));
+    EXPECT_EQ(presenter->recorded().first(), "The file could not be opened.");
+    // A second failing request of the same photo tells nobody again.
+    process(cut, QVImageTypeThumbnail);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->recorded().size(), 1);
+}
+
 TEST_F(RuntimeComponentsTest, RejectedPhotosAreReportedThroughTheFacadeAndNeverProcessed)
 {
     struct Case {
