@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort(); // a resource outside its package
         (void)manager.iconForStyle(style);
     }
-    if (!QDir(outside).isEmpty() || QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() != 4)
+    if (!QDir(outside).isEmpty() || QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() != 3)
         std::abort(); // something was written outside the unpack folder
     return 0;
 }
