@@ -68,6 +68,9 @@ function(vantorel_tests)
     if(VANTOREL_SANITIZE STREQUAL "address")
       # Third-party libraries' own leaks at exit are not ours to fix.
       list(APPEND _environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    elseif(VANTOREL_SANITIZE STREQUAL "thread")
+      # Races inside uninstrumented third-party libraries are not ours to fix.
+      list(APPEND _environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
     endif()
     set_tests_properties("${_prefix}.${_name}" PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 600)
   endforeach()

@@ -17,7 +17,7 @@ for kind in "${kinds[@]}"; do
   if [ "$kind" = thread ]; then exclude=(-E '^e2e\.'); fi
   LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+  TSAN_OPTIONS="suppressions=$root/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "${exclude[@]}" || status=1
 done
 exit $status

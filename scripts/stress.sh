@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Stress session of the real application under the address sanitizer: many
+# generated photos handed over in batches through second launches, broken
+# files mixed in, styles and boost driven on the way, quit by SIGTERM.
+# Not part of CI.
+#   scripts/stress.sh [photos=1000] [batch=50]
+# Uses ${BUILD_DIR:-build-asan} (configured with -DVANTOREL_SANITIZE=address).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build-asan}"
+count="${1:-1000}"
+batch="${2:-50}"
+app="$build/src/VantorelApp"
+[ -x "$app" ] || app="$(find "$build" -name VantorelApp -type f -perm -u+x | head -1)"
+[ -x "$app" ] || { echo "stress: no VantorelApp in $build" >&2; exit 2; }
+
+if [ -z "${VANTOREL_STRESS_INNER:-}" ]; then
+  export VANTOREL_STRESS_INNER=1
+  exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
+fi
+
+work="$(mktemp -d /tmp/vantorel-stress.XXXXXX)"
+# Generated photos are kept in ${VANTOREL_STRESS_PHOTOS} when given, for the next run.
+photos="${VANTOREL_STRESS_PHOTOS:-$work/photos}"
+mkdir -p "$photos" "$work/home" "$work/tmp" "$work/runtime" "$work/config" "$work/cache" "$work/data"
+chmod 700 "$work/runtime"
+export HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+export QT_QPA_PLATFORM=xcb VANTOREL_LOG_LEVEL=8
+export VANTOREL_RESOURCES="$root/resources"
+# No session bus: none may be started for us.
+unset DBUS_SESSION_BUS_ADDRESS
+export LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
+
+# Distinct photos: each a 900x600 window at its own place in one large field
+# of smoothed colour noise, in turn JPEG, PNG and TIFF.
+field="$work/field.v"
+for b in 0 1 2; do vips gaussnoise "$work/n$b.v" 700 500 --mean 128 --sigma 50 --seed $b; done
+vips bandjoin "$work/n0.v $work/n1.v $work/n2.v" "$work/nj.v"
+vips cast "$work/nj.v" "$work/nc.v" uchar
+vips resize "$work/nc.v" "$field" 4
+rm -f "$work"/n?.v "$work/nj.v" "$work/nc.v"
+make_photo() {
+  local i="$1" dir="$2" field="$3" left top
+  left=$(( (i * 37) % 1900 )); top=$(( (i * 53 / 7) % 1400 ))
+  case $((i % 3)) in
+    0) vips extract_area "$field" "$dir/photo-$i.jpg[Q=85]" $left $top 900 600 ;;
+    1) vips extract_area "$field" "$dir/photo-$i.png" $left $top 900 600 ;;
+    2) vips extract_area "$field" "$dir/photo-$i.tif" $left $top 900 600 ;;
+  esac
+}
+export -f make_photo
+start=$(date +%s)
+seq 0 $((count - 1)) | while read -r i; do [ -e "$photos/photo-$i.jpg" ] || [ -e "$photos/photo-$i.png" ] || [ -e "$photos/photo-$i.tif" ] || echo "$i"; done |
+  xargs -r -P 6 -I{} bash -c 'make_photo {} "$0" "$1"' "$photos" "$field"
+echo "stress: $count photos made in $(( $(date +%s) - start )) s"
+
+# Broken files: truncated JPEGs, text named .jpg, a tiny TIFF declaring huge
+# dimensions, a folder, missing paths.
+broken="$work/broken"
+mkdir -p "$broken/a-folder.jpg"
+for i in 1 2 3; do head -c $((2000 * i)) "$photos/photo-0.jpg" > "$broken/truncated-$i.jpg"; done
+echo "not a photo" > "$broken/text.jpg"
+python3 - "$broken/huge.tif" <<'PY'
+import struct, sys
+# 100000 x 100000 grey, one uncompressed strip, 64 bytes of data.
+tags = [(256, 4, 100000), (257, 4, 100000), (258, 3, 8), (259, 3, 1), (262, 3, 1),
+        (273, 4, 0), (277, 3, 1), (278, 4, 100000), (279, 4, 10**10 % 2**32)]
+ifd = 8
+data = ifd + 2 + 12 * len(tags) + 4
+out = bytearray(b"II*\0" + struct.pack("<I", ifd) + struct.pack("<H", len(tags)))
+for tag, kind, value in tags:
+    value = data if tag == 273 else value
+    out += struct.pack("<HHI", tag, kind, 1) + (struct.pack("<HH", value, 0) if kind == 3 else struct.pack("<I", value))
+out += struct.pack("<I", 0) + bytes(64)
+open(sys.argv[1], "wb").write(out)
+PY
+broken_list=("$broken/truncated-1.jpg" "$broken/truncated-2.jpg" "$broken/truncated-3.jpg" "$broken/text.jpg"
+             "$broken/huge.tif" "$broken/a-folder.jpg" "$broken/missing-$$.jpg" "/nonexistent/$$/photo.png")
+
+log="$work/app.log"
+dbus_before="$(pgrep -c -x dbus-daemon || true)"
+mapfile -t all < <(ls "$photos" | sort -t- -k2 -n | head -n "$count" | sed "s|^|$photos/|")
+peak=0
+sample() {
+  local r
+  r="$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)"
+  [ "${r:-0}" -gt "$peak" ] && peak="$r"
+  echo "stress: rss ${r:-0} kB after $1 photos"
+}
+window() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1; }
+# Real input on the gallery: select a thumbnail, open the quick preview,
+# step through it, close it.
+drive() {
+  local w
+  w="$(window)"; [ -n "$w" ] || return 0
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  xdotool mousemove $((X + 20 + 111 + 240 * ($1 % 4))) $((Y + 56 + 78)) click 1
+  xdotool key space
+  sleep 0.5
+  xdotool key Right key Right key Left
+  sleep 0.3
+  xdotool key space
+}
+
+start=$(date +%s)
+"$app" "${all[@]:0:$batch}" 2>"$log" &
+pid=$!
+for _ in $(seq 600); do grep -q "later launches hand their files" "$log" && break; sleep 0.1; done
+grep -q "later launches hand their files" "$log" || { echo "stress: the first launch did not listen" >&2; tail -20 "$log"; exit 1; }
+sample "$batch"
+handed=$batch
+n=0
+while [ "$handed" -lt "$count" ]; do
+  files=("${all[@]:$handed:$batch}")
+  files+=("${broken_list[$((n % ${#broken_list[@]}))]}")
+  timeout 60 "$app" "${files[@]}" 2>>"$work/second.log" || echo "stress: a second launch failed ($?)"
+  handed=$((handed + ${#files[@]} - 1))
+  n=$((n + 1))
+  drive "$n" || true
+  sample "$handed"
+  kill -0 "$pid" 2>/dev/null || { echo "stress: the application died" >&2; break; }
+done
+# Let the work settle, then quit.
+sleep 20
+sample "$handed"
+elapsed=$(( $(date +%s) - start ))
+t0=$(date +%s.%N)
+kill -TERM "$pid" 2>/dev/null || true
+quit=timeout
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || { quit="$(echo "$(date +%s.%N) - $t0" | bc)"; break; }; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+wait "$pid" 2>/dev/null && status=0 || status=$?
+
+failed=0
+if grep -nE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: " "$log" "$work/second.log"; then
+  echo "stress: sanitizer report (see $log)"; failed=1
+fi
+left="$(find "$work/tmp" "$work/runtime" "$work/cache" -mindepth 1 -maxdepth 1 2>/dev/null; ls -d /tmp/*"$pid"* 2>/dev/null || true)"
+[ -z "$left" ] || { echo "stress: left behind:"; echo "$left"; failed=1; }
+dbus_after="$(pgrep -c -x dbus-daemon || true)"
+[ "$dbus_after" = "$dbus_before" ] || { echo "stress: dbus-daemon count $dbus_before -> $dbus_after"; failed=1; }
+[ "$quit" != timeout ] || { echo "stress: no exit within 15 s of SIGTERM"; failed=1; }
+echo "stress: photos=$handed batches=$((n + 1)) broken=$n session=${elapsed}s peak_rss=${peak}kB quit=${quit}s exit=$status"
+echo "stress: log in $log"
+exit $failed
