@@ -124,7 +124,7 @@ while [ "$handed" -lt "$count" ]; do
   kill -0 "$pid" 2>/dev/null || { echo "stress: the application died" >&2; break; }
 done
 # Let the work settle, then quit.
-sleep 20
+sleep "${VANTOREL_STRESS_SETTLE:-20}"
 sample "$handed"
 elapsed=$(( $(date +%s) - start ))
 t0=$(date +%s.%N)
