@@ -138,10 +138,14 @@ failed=0
 if grep -nE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: " "$log" "$work/second.log"; then
   echo "stress: sanitizer report (see $log)"; failed=1
 fi
-left="$(find "$work/tmp" "$work/runtime" "$work/cache" -mindepth 1 -maxdepth 1 2>/dev/null; ls -d /tmp/*"$pid"* 2>/dev/null || true)"
+# The instance lock file stays by design (unlinking it would let two launches
+# lock different files); pulse/ is the sound library's own runtime folder.
+left="$(find "$work/tmp" "$work/runtime" "$work/cache" -mindepth 1 -maxdepth 1 \
+          ! -name '*.instance.lock' ! -path "$work/runtime/pulse" 2>/dev/null; ls -d /tmp/*"$pid"* 2>/dev/null || true)"
 [ -z "$left" ] || { echo "stress: left behind:"; echo "$left"; failed=1; }
 dbus_after="$(pgrep -c -x dbus-daemon || true)"
-[ "$dbus_after" = "$dbus_before" ] || { echo "stress: dbus-daemon count $dbus_before -> $dbus_after"; failed=1; }
+# Other sessions' buses may come and go; only a new one is ours.
+[ "${dbus_after:-0}" -le "${dbus_before:-0}" ] || { echo "stress: dbus-daemon count $dbus_before -> $dbus_after"; failed=1; }
 [ "$quit" != timeout ] || { echo "stress: no exit within 15 s of SIGTERM"; failed=1; }
 echo "stress: photos=$handed batches=$((n + 1)) broken=$n session=${elapsed}s peak_rss=${peak}kB quit=${quit}s exit=$status"
 echo "stress: log in $log"

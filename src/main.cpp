@@ -98,8 +98,10 @@ int main(int argc, char** argv)
     QVAppDelegate* mainDelegate = nullptr;
     QVAppDelegateEnvironment environment;
     QVInstallWindowScreens(QVWindowScreenRegistry::shared());
-    // The synchronous validation's alerts and events; it lives with the process.
-    auto* reporter = new QVAppValidationReporter;
+    // The synchronous validation's alerts and events; declared before the
+    // delegate so that it outlives the window that reports through it.
+    auto ownedReporter = std::make_unique<QVAppValidationReporter>();
+    QVAppValidationReporter* reporter = ownedReporter.get();
     environment.makeWindowController = [library, reporter]() -> std::unique_ptr<QVVantorelWindowControlling> {
         reporter->setImageServices(library->imageServices());
         auto windowLibrary =
