@@ -17,7 +17,7 @@ QString configuredHost()
 
 QString withoutScheme(const QString& host)
 {
-    for (const QString scheme : {QStringLiteral("https://"), QStringLiteral("http://")})
+    for (const QString& scheme : {QStringLiteral("https://"), QStringLiteral("http://")})
         if (host.startsWith(scheme, Qt::CaseInsensitive))
             return host.mid(scheme.size());
     return host;
