@@ -2,7 +2,7 @@
 
 #include "vexa/engine/QVToneMath.h"
 
-// Row kernels of the tone and local-contrast operations. Each has a plain
+// Row kernels of the tone, local-contrast and vibrance operations. Each has a plain
 // per-pixel reference and a fast path that works in passes over the row (a
 // luminance pass, the table lookups, a branch-free rescale the compiler
 // vectorises); the fast path is tested against the reference.
@@ -28,6 +28,11 @@ void tone(const ToneParams& params, float* rgb, const float* blurred, int count,
 void localContrastReference(float amount, float* rgb, const float* detail, int count);
 // scratch holds at least 2 * count floats.
 void localContrast(float amount, float* rgb, const float* detail, int count, float* scratch);
+
+// Vibrance (muted colours gain most, skin tones are spared) and saturation,
+// keeping luminance and every channel inside 0..1.
+void vibranceReference(float vibrance, float saturation, float* rgb, int count);
+void vibrance(float vibrance, float saturation, float* rgb, int count);
 
 // A per-thread buffer of at least count floats, kept between rows.
 float* rowScratch(size_t count);

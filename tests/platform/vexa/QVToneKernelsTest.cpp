@@ -1,4 +1,4 @@
-// The fast tone and local-contrast row kernels against their per-pixel references.
+// The fast tone, local-contrast and vibrance row kernels against their per-pixel references.
 #include "vexa/engine/QVColour.h"
 #include "vexa/engine/QVToneKernels.h"
 
@@ -145,6 +145,30 @@ TEST(ToneKernels, FastLocalContrastMatchesTheReference)
         std::vector<float> scratch(static_cast<size_t>(kCount) * 2);
         qvkernel::localContrast(amount, fast.data(), detail.data(), kCount, scratch.data());
         // Same tables and arithmetic in another order: equal to the bit.
+        EXPECT_EQ(fast, reference);
+    }
+}
+
+TEST(ToneKernels, FastVibranceMatchesTheReference)
+{
+    constexpr int kCount = 20011;
+    std::vector<float> pixels = variedPixels(kCount, 17);
+    // Skin tones (red over green over blue, moderately saturated) across the hue ramp.
+    for (int i = 0; i < kCount; i += 5) {
+        float* p = &pixels[static_cast<size_t>(i) * 3];
+        p[0] = 0.6f;
+        p[1] = 0.35f + 0.004f * (i % 60);
+        p[2] = 0.3f;
+    }
+    const struct {
+        float vibrance, saturation;
+    } cases[] = {{0.25f, 0.0f}, {1.0f, 0.3f}, {-0.5f, 0.0f}, {0.0f, -0.4f}, {0.6f, 2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vibrance " << c.vibrance << " saturation " << c.saturation);
+        std::vector<float> reference = pixels;
+        std::vector<float> fast = pixels;
+        qvkernel::vibranceReference(c.vibrance, c.saturation, reference.data(), kCount);
+        qvkernel::vibrance(c.vibrance, c.saturation, fast.data(), kCount);
         EXPECT_EQ(fast, reference);
     }
 }
