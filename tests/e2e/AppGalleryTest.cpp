@@ -139,11 +139,11 @@ TEST_F(AppGalleryTest, TwelvePhotosSelectPreviewAndRemoveWithRealInput)
             window = windows.first();
         return !window.isNull();
     })) << log.toStdString();
-    // Every thumbnail enhanced: twelve processed results reached the gallery.
+    // Every thumbnail enhanced (twelve processed results reached the gallery)
+    // and the animated change from the open screen over.
     ASSERT_TRUE(waitForLog(*app, log, [](const QByteArray& read) {
-        return read.count("Finished processing") >= 12;
+        return read.count("Finished processing") >= 12 && read.contains("transition 0 -> 2 ended");
     })) << log.toStdString();
-    QThread::msleep(300); // the last results hop to the main thread and draw
 
     QList<QPoint> centres;
     for (int i = 0; i < 12; ++i)
@@ -151,7 +151,22 @@ TEST_F(AppGalleryTest, TwelvePhotosSelectPreviewAndRemoveWithRealInput)
     const QPoint gap = window.topLeft() + QPoint(10, 400); // left of the first column
     QList<QPoint> points = centres;
     points << gap << cellTopEdge(window, 1);
-    QList<Rgb> pixels = shot("app-gallery-12", points);
+    // The last results hop to the main thread and the end screen fades in:
+    // read the screen again until the cells are drawn, within a bound.
+    QList<Rgb> pixels;
+    const auto blankCells = [&] {
+        int blank = 0;
+        for (int i = 0; i < 12; ++i)
+            blank += pixels.at(i).near(pixels.at(12)) ? 1 : 0;
+        return blank;
+    };
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        pixels = shot("app-gallery-12", points);
+        if (pixels.size() == points.size() && blankCells() == 0)
+            break;
+        QThread::msleep(200);
+    }
+    ASSERT_EQ(pixels.size(), points.size());
     const Rgb background = pixels.at(12);
     for (int i = 0; i < 12; ++i)
         EXPECT_FALSE(pixels.at(i).near(background)) << "cell " << i << " is blank";
