@@ -12,15 +12,41 @@ void QVFloatMap::sampleRow(float v, float u0, float du, int count, float* out) c
     const int y0 = static_cast<int>(y);
     const int y1 = std::min(y0 + 1, height - 1);
     const float fy = y - y0;
-    std::vector<float> line(static_cast<size_t>(width));
+    // Reused: every op samples a map per row.
+    thread_local std::vector<float> line;
+    line.resize(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x)
         line[x] = at(x, y0) + (at(x, y1) - at(x, y0)) * fy;
-    for (int i = 0; i < count; ++i) {
-        const float x = std::clamp((u0 + du * i) * width - 0.5f, 0.0f, static_cast<float>(width - 1));
-        const int x0 = static_cast<int>(x);
-        const int x1 = x0 + 1 < width ? x0 + 1 : x0;
-        out[i] = line[x0] + (line[x1] - line[x0]) * (x - x0);
+    // Rows of one render share their columns: the positions are kept per thread.
+    struct Columns {
+        float u0 = 0.0f, du = 0.0f;
+        int count = -1, width = -1;
+        std::vector<int> x0, x1;
+        std::vector<float> f;
+    };
+    thread_local Columns columns;
+    if (columns.u0 != u0 || columns.du != du || columns.count != count || columns.width != width) {
+        columns.u0 = u0;
+        columns.du = du;
+        columns.count = count;
+        columns.width = width;
+        columns.x0.resize(static_cast<size_t>(count));
+        columns.x1.resize(static_cast<size_t>(count));
+        columns.f.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float x = std::clamp((u0 + du * i) * width - 0.5f, 0.0f, static_cast<float>(width - 1));
+            const int x0 = static_cast<int>(x);
+            columns.x0[i] = x0;
+            columns.x1[i] = x0 + 1 < width ? x0 + 1 : x0;
+            columns.f[i] = x - x0;
+        }
     }
+    const int* x0 = columns.x0.data();
+    const int* x1 = columns.x1.data();
+    const float* f = columns.f.data();
+    const float* l = line.data();
+    for (int i = 0; i < count; ++i)
+        out[i] = l[x0[i]] + (l[x1[i]] - l[x0[i]]) * f[i];
 }
 
 namespace qvtone {

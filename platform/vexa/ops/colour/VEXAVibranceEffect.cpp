@@ -1,7 +1,7 @@
 // Vibrance and saturation: vibrance adds colour mostly to the muted pixels of
 // a dull photo and spares skin tones; saturation scales every colour. Both
 // keep luminance and stop before a channel leaves the 0..1 range.
-#include "vexa/engine/QVToneMath.h"
+#include "vexa/engine/QVToneKernels.h"
 #include "vexa/ops/QVEffectOp.h"
 #include "vexa/ops/QVOpRegistry.h"
 
@@ -27,19 +27,6 @@ float saturationOf(const float* p)
     const float maxC = std::max({p[0], p[1], p[2]});
     const float minC = std::min({p[0], p[1], p[2]});
     return maxC > 1e-6f ? (maxC - minC) / maxC : 0.0f;
-}
-
-// 1 for pixels in the hue and saturation range of skin (red over green over
-// blue, moderately saturated), falling to 0 outside it.
-float skinWeight(const float* p, float saturation)
-{
-    if (!(p[0] > p[1] && p[1] > p[2]) || saturation < 0.08f || saturation > 0.75f)
-        return 0.0f;
-    // Hue in degrees within the red-yellow sextant: 0 at red, 60 at yellow.
-    const float hue = 60.0f * (p[1] - p[2]) / (p[0] - p[2]);
-    if (hue < 5.0f || hue > 50.0f)
-        return 0.0f;
-    return std::min({1.0f, (hue - 5.0f) / 8.0f, (50.0f - hue) / 8.0f});
 }
 
 class VibranceOp final : public QVEffectOp {
@@ -70,27 +57,7 @@ public:
         const auto& state = static_cast<const State&>(base);
         if (state.vibrance == 0.0f && state.saturation == 0.0f)
             return;
-        float* p = row.rgb;
-        for (int i = 0; i < row.count; ++i, p += 3) {
-            const float y = qvtone::luminance(p);
-            if (y <= 1e-6f)
-                continue;
-            const float s = saturationOf(p);
-            const float muted = (1.0f - s) * (1.0f - s);
-            float factor = 1.0f + state.saturation + state.vibrance * muted * (1.0f - 0.7f * skinWeight(p, s));
-            if (factor > 1.0f) {
-                for (int c = 0; c < 3; ++c) {
-                    const float d = p[c] - y;
-                    if (d < -1e-6f)
-                        factor = std::min(factor, y / -d);
-                    else if (d > 1e-6f && y < 1.0f)
-                        factor = std::min(factor, std::max(1.0f, (1.0f - y) / d));
-                }
-            }
-            factor = std::max(0.0f, factor);
-            for (int c = 0; c < 3; ++c)
-                p[c] = y + (p[c] - y) * factor;
-        }
+        qvkernel::vibrance(state.vibrance, state.saturation, row.rgb, row.count);
     }
 };
 

@@ -2,6 +2,7 @@
 // percent to a few percent of the frame across) taken from two blurs of the
 // statistics image, so pixel-level noise is never part of what is boosted;
 // noisy photos get less.
+#include "vexa/engine/QVToneKernels.h"
 #include "vexa/engine/QVToneMath.h"
 #include "vexa/ops/QVEffectOp.h"
 #include "vexa/ops/QVOpRegistry.h"
@@ -57,18 +58,11 @@ public:
         const auto& state = static_cast<const State&>(base);
         if (state.amount <= 0.0f || state.detail.isEmpty())
             return;
-        std::vector<float> detail(static_cast<size_t>(row.count));
-        state.detail.sampleRow(row.v, row.u0, row.du, row.count, detail.data());
-        float* p = row.rgb;
-        for (int i = 0; i < row.count; ++i, p += 3) {
-            const float y = std::max(0.0f, qvtone::luminance(p));
-            const float l = qvtone::encode(y);
-            // Fade out toward black and white so the boost cannot clip.
-            const float weight = std::clamp(4.0f * l * (1.0f - l), 0.0f, 1.0f);
-            const float d = detail[i];
-            const float l2 = std::max(0.0f, l + state.amount * d * weight);
-            qvtone::setLuminance(p, y, qvtone::decode(l2));
-        }
+        const size_t count = static_cast<size_t>(row.count);
+        float* scratch = qvkernel::rowScratch(count * 3);
+        float* detail = scratch + count * 2;
+        state.detail.sampleRow(row.v, row.u0, row.du, row.count, detail);
+        qvkernel::localContrast(state.amount, row.rgb, detail, row.count, scratch);
     }
 };
 

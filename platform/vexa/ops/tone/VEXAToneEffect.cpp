@@ -2,6 +2,7 @@
 // lifted (haze), a global curve (contrast for flat photos, a shoulder that
 // rolls off anything brighter than white) and local shadow and highlight
 // recovery driven by a blurred lightness map, so detail inside a region is kept.
+#include "vexa/engine/QVToneKernels.h"
 #include "vexa/engine/QVToneMath.h"
 #include "vexa/ops/QVEffectOp.h"
 #include "vexa/ops/QVOpRegistry.h"
@@ -27,6 +28,7 @@ constexpr float kBaseSigma = 0.02f; // of the longer side
 struct State : QVOpState {
     qvtone::Curve global; // lightness -> lightness
     qvtone::Curve local;  // blurred lightness -> offset
+    qvtone::Curve globalDecoded;
     QVFloatMap base;
     bool hasLocal = false;
     float black = 0.0f; // linear levels, before everything else
@@ -133,6 +135,7 @@ public:
                 y = knee + (y - knee) / (1.0f + (y - knee) / (1.0f - knee) * shoulder);
             state->global.table[i] = y;
         }
+        state->globalDecoded = qvkernel::decodedCurve(state->global);
 
         // Local recovery, only as much as the photo has dark or bright areas.
         if (!lightness.isEmpty()) {
@@ -160,29 +163,17 @@ public:
     void apply(const QVOpState& base, QVPixelRow& row) const override
     {
         const auto& state = static_cast<const State&>(base);
-        std::vector<float> blurred;
-        if (state.hasLocal) {
-            blurred.resize(static_cast<size_t>(row.count));
-            state.base.sampleRow(row.v, row.u0, row.du, row.count, blurred.data());
-        }
-        float* p = row.rgb;
-        if (state.black != 0.0f || state.scale != 1.0f) {
-            for (int i = 0; i < row.count * 3; ++i)
-                p[i] = std::max(0.0f, (p[i] - state.black) * state.scale);
-        }
-        for (int i = 0; i < row.count; ++i, p += 3) {
-            const float y = std::max(0.0f, qvtone::luminance(p));
-            float l = qvtone::encode(y);
-            if (state.hasLocal) {
-                float offset = state.local(blurred[i]);
-                // Whites and clipped pixels have no detail to recover: pulling them down only greys them.
-                if (offset < 0.0f)
-                    offset *= std::clamp((0.95f - l) / 0.15f, 0.0f, 1.0f);
-                l += offset;
-            }
-            const float y2 = qvtone::decode(std::max(0.0f, state.global(std::max(0.0f, l))));
-            qvtone::setLuminance(p, y, y2);
-        }
+        const size_t count = static_cast<size_t>(row.count);
+        float* scratch = qvkernel::rowScratch(count * 3);
+        float* blurred = scratch + count * 2;
+        if (state.hasLocal)
+            state.base.sampleRow(row.v, row.u0, row.du, row.count, blurred);
+        qvkernel::tone(params(state), row.rgb, blurred, row.count, scratch);
+    }
+
+    static qvkernel::ToneParams params(const State& state)
+    {
+        return {state.black, state.scale, &state.global, state.hasLocal ? &state.local : nullptr, &state.globalDecoded};
     }
 };
 
