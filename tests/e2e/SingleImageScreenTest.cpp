@@ -197,9 +197,14 @@ TEST_F(SingleImageScreenTest, EnhancedPhotoComesInAndAnswersLineBoostAndStyle)
     ASSERT_GT(pillIcon.x(), r.x()) << "no boost pill on " << shotPath("processed").toStdString();
     click(pillIcon);
     std::pair<int, int> bar{-1, -1};
+    // The pill opens with a spring: take the bar once two shots agree, so the
+    // drag starts on the knob where it rests, not where it was mid-spring.
+    std::pair<int, int> previous{-2, -2};
     waitForScreen("slider-open", [&](const Screen&) {
         bar = greenBar(shotPath("slider-open"), pillY, QRect(r.x() + r.width() / 3, r.y(), r.width() * 2 / 3 - 50, 1));
-        return bar.first >= 0 && bar.second - bar.first > 100;
+        const bool settled = bar == previous;
+        previous = bar;
+        return settled && bar.first >= 0 && bar.second - bar.first > 100;
     });
     ASSERT_GT(bar.second - bar.first, 100) << "the slider did not open: " << shotPath("slider-open").toStdString();
     const QString open = shotPath("slider-open");
