@@ -19,19 +19,22 @@ macro(vantorel_add_optional_subdirectory dir)
   endif()
 endmacro()
 
-# vantorel_library(NAME <target> [QT] DEPS <targets...>)
-# Builds every .cpp below the current folder (except tests/) into a static library.
+# vantorel_library(NAME <target> [EXCLUDE <subfolders...>] DEPS <targets...>)
+# Builds every .cpp below the current folder (except tests/ and the EXCLUDE
+# subfolders, which build their own library) into a static library.
 # Includes are written from platform/ or src/: "foundation/QVLog.h", "library/QVImageTaskParams.h".
 function(vantorel_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  foreach(_dir ${ARG_EXCLUDE})
+    list(FILTER _all EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/")
+  endforeach()
+  set(_srcs ${_all})
   list(FILTER _srcs INCLUDE REGEX "\\.(cpp|c)$")
   if(NOT _srcs)
     return()  # a subsystem whose first class has not landed yet
   endif()
-  file(GLOB_RECURSE _all CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
   add_library(${ARG_NAME} STATIC ${_all})
   target_include_directories(${ARG_NAME} PUBLIC
     "${PROJECT_SOURCE_DIR}/platform" "${PROJECT_SOURCE_DIR}/src")

@@ -21,7 +21,10 @@
 #include "services/QVContainerDirectory.h"
 #include "services/QVSPluginModeManager.h"
 #include "services/QVServiceUtils.h"
+#include "telemetry/feedback/QVFeedbackSender.h"
+#include "telemetry/feedback/window/QVFeedbackWindowController.h"
 #include "telemetry/hardware/QVHardwareAction.h"
+#include "telemetry/network/QVNetworkManager.h"
 #include "toolkit/about/QVAboutWindowController.h"
 #include "toolkit/windows/QVWindowController.h"
 #include "vexa/QVVexaService.h"
@@ -104,7 +107,10 @@ int main(int argc, char** argv)
         reporter->setImageServices(library->imageServices());
         auto windowLibrary =
             std::make_shared<QVAppWindowLibrary>(*library->sourceManager(), *library->imageValidation(), *reporter);
-        return std::make_unique<QVVantorelWindowController>(QVWindowControllerEnvironment::standard(windowLibrary));
+        QVWindowControllerEnvironment windowEnvironment = QVWindowControllerEnvironment::standard(windowLibrary);
+        if (QVNetworkManager* network = library->networkManager())
+            windowEnvironment.showFeedback = QVMakeShowFeedbackCommand(std::make_shared<QVFeedbackSender>(*network));
+        return std::make_unique<QVVantorelWindowController>(std::move(windowEnvironment));
     };
     environment.fireHardwareReport = [] { QVHardwareAction::hardware().fire(); };
     environment.showAbout = [&about, &mainDelegate] {

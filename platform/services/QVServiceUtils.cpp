@@ -1,5 +1,6 @@
 #include "services/QVServiceUtils.h"
 
+#include <QRegularExpression>
 #include <QSysInfo>
 
 namespace {
@@ -23,6 +24,13 @@ QString QVServiceUtils::systemVersion()
 {
     const QString version = QSysInfo::productVersion();
     return version.isEmpty() || version == QLatin1String("unknown") ? QSysInfo::kernelVersion() : version;
+}
+
+bool QVServiceUtils::validateEmail(const QString& email)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*\\.[A-Za-z]{2,}\\z"));
+    return pattern.match(email).hasMatch();
 }
 
 QStringList QVServiceUtils::librawSkippedCameras()

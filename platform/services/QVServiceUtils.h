@@ -11,6 +11,9 @@ public:
     static QString containerIdentifier();
     // The operating system's version, e.g. "12" on Debian 12.
     static QString systemVersion();
+    // A well-formed address: local part, "@", a dotted domain ending in two
+    // or more letters; no spaces anywhere.
+    static bool validateEmail(const QString& email);
 
     // RAW decoder choice. Camera models are compared without case and after
     // trimming, and match when the model starts with a table entry:

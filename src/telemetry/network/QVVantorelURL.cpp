@@ -24,7 +24,7 @@ QString joinedPath(const QString& section, const QString& name)
 
 } // namespace
 
-QVVantorelURL::QVVantorelURL() : QVURLSerializer(QStringLiteral("https"), QVBackendSettings::apiHost()) {}
+QVVantorelURL::QVVantorelURL() : QVURLSerializer(QVBackendSettings::apiScheme(), QVBackendSettings::apiHost()) {}
 
 QVariantMap QVVantorelURL::staticAttributesDic() const
 {

@@ -87,4 +87,28 @@ TEST(BackendSettingsTest, TestRunsStayOnLoopbackWithTelemetryOff)
     QVUserDefaults::standard().removeObjectForKey(QVBackendSettings::kTelemetryEnabledKey);
 }
 
+TEST(BackendSettingsTest, PlainHTTPOnlyForALoopbackHostThatAsksForIt)
+{
+    struct Row { const char* setting; const char* scheme; const char* host; };
+    const Row rows[] = {
+        {"api.test.invalid", "https", "api.test.invalid"},
+        {"https://api.test.invalid", "https", "api.test.invalid"},
+        // TLS stays on for any other host, whatever the setting says.
+        {"http://api.test.invalid", "https", "api.test.invalid"},
+        {"http://127.0.0.1.test.invalid", "https", "127.0.0.1.test.invalid"},
+        {"http://127.0.0.1:8080", "http", "127.0.0.1:8080"},
+        {"http://localhost:9", "http", "localhost:9"},
+        {"http://[::1]:9", "http", "[::1]:9"},
+        {"127.0.0.1:8080", "https", "127.0.0.1:8080"},
+    };
+    for (const Row& row : rows) {
+        QVUserDefaults::standard().setObject(QString::fromLatin1(row.setting), QVBackendSettings::kHostKey);
+        EXPECT_EQ(QVBackendSettings::apiScheme(), row.scheme) << row.setting;
+        EXPECT_EQ(QVBackendSettings::apiHost(), row.host) << row.setting;
+        EXPECT_TRUE(QVVantorelURL::feedback().startsWith(QString("%1://%2/views/feedback?").arg(row.scheme, row.host)))
+            << row.setting;
+    }
+    QVUserDefaults::standard().removeObjectForKey(QVBackendSettings::kHostKey);
+}
+
 } // namespace
