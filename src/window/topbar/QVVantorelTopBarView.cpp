@@ -63,6 +63,26 @@ void QVTopBarArrowView::drawContents(QPainter* painter)
     painter->fillPath(path, QColor(255, 255, 255, 220));
 }
 
+void QVTopBarArrowView::mouseDown(QGraphicsSceneMouseEvent* event)
+{
+    if (m_action && event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QVLayerView::mouseDown(event);
+}
+
+void QVTopBarArrowView::mouseUp(QGraphicsSceneMouseEvent* event)
+{
+    if (!m_action || event->button() != Qt::LeftButton) {
+        QVLayerView::mouseUp(event);
+        return;
+    }
+    event->accept();
+    // The small target is grown a little so a click beside the triangle still counts.
+    if (bounds().adjusted(-4, -6, 4, 6).contains(event->pos()))
+        m_action();
+}
+
 void QVVantorelTopBarView::setStateProbes(std::function<bool()> pluginMode, std::function<bool()> exporting)
 {
     pluginProbe() = pluginMode ? std::move(pluginMode)
@@ -130,6 +150,10 @@ void QVVantorelTopBarView::addSubviews()
     addSubview(m_titleButton);
 
     m_arrow = new QVTopBarArrowView;
+    m_arrow->setAction([self] {
+        if (self)
+            self->showMenu();
+    });
     addSubview(m_arrow);
 
     m_importSlot = QVMakeView<QVView>();

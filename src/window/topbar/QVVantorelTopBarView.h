@@ -24,9 +24,17 @@ class QVTopBarArrowView : public QVLayerView {
     Q_OBJECT
 public:
     using QVLayerView::QVLayerView;
+    // The arrow is the menu's visible affordance, so a click on it acts like one on the title.
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+    bool mouseDownCanMoveWindow() const override { return !m_action; }
 
 protected:
     void drawContents(QPainter* painter) override;
+    void mouseDown(QGraphicsSceneMouseEvent* event) override;
+    void mouseUp(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    std::function<void()> m_action;
 };
 
 // The title bar of our frameless windows: close, minimise and zoom buttons at

@@ -7,6 +7,7 @@
 #include "toolkit/images/QVButton.h"
 #include "ui/animation/QVAnimationClock.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 
@@ -117,6 +118,32 @@ TEST_F(TopBarTest, ButtonTypesTitleAndDelegate)
     bar->setShowTitle(false);
     EXPECT_TRUE(bar->vantorelButton()->isHidden());
     EXPECT_TRUE(bar->arrowImage()->isHidden());
+}
+
+// A click on the arrow beside the title opens the window's menu, as one on the title does.
+TEST_F(TopBarTest, AClickOnTheArrowOpensTheMenu)
+{
+    menu.addAction("Start Over");
+    QGraphicsScene scene;
+    scene.addItem(bar.get());
+    bar->layoutSubtreeIfNeeded();
+    QVLayerView* arrow = bar->arrowImage();
+    ASSERT_FALSE(arrow->isHidden());
+    const QPointF centre = arrow->mapToScene(arrow->bounds().center());
+    EXPECT_EQ(scene.itemAt(centre, QTransform()), arrow) << "the arrow is what the click lands on";
+
+    for (auto type : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
+        QGraphicsSceneMouseEvent event(type);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMousePress ? Qt::LeftButton : Qt::NoButton);
+        event.setScenePos(centre);
+        event.setPos(arrow->bounds().center());
+        scene.sendEvent(arrow, &event);
+        EXPECT_TRUE(event.isAccepted());
+    }
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
+    scene.removeItem(bar.get());
 }
 
 TEST_F(TopBarTest, RendersWithBothImportButtons)
