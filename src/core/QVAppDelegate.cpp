@@ -20,6 +20,7 @@
 #include "services/QVSPluginModeManager.h"
 #include "services/QVServicesConstants.h"
 #include "services/QVStatistics.h"
+#include "ui/controls/QVAbstractButton.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -131,6 +132,8 @@ void QVAppDelegate::applicationWillFinishLaunching()
         m_env.setupLoggers();
     if (m_env.fireHardwareReport)
         m_env.fireHardwareReport();
+    // The interface fonts sit high in their line box: every button's title drops 2 points.
+    QVAbstractButton::setDefaultTextOffset(QPointF(0, 2));
     QVMenuController::updateFileSettingsSubmenu();
     QVMenuController::updateEditMenu();
     if (m_checkForUpdatesItem) {
@@ -261,6 +264,9 @@ QVVantorelWindowControlling* QVAppDelegate::vantorelWindowController()
         m_windowController = m_env.makeWindowController();
         m_windowController->setDelegate(this);
         QVMenuController::addLanguagesSubmenuToSettingMenuWithTarget(m_windowController->menuTarget());
+        if (QVMenu* file = QVMenuController::fileMenu())
+            if (auto* startOver = qobject_cast<QVMenuItem*>(file->itemWithTag(QVMenuTag::InterfaceCommand)))
+                startOver->setTarget(m_windowController->menuTarget());
     }
     return m_windowController.get();
 }
