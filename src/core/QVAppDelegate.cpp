@@ -23,6 +23,7 @@
 #include "ui/controls/QVAbstractButton.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,7 +47,10 @@ void showDefaultAbout()
                        QStringLiteral("%1 %2\n%3")
                            .arg(bundle.bundleName(),
                                 bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString")).toString(),
-                                bundle.objectForInfoDictionaryKey(QStringLiteral("NSHumanReadableCopyright")).toString()));
+                                bundle.objectForInfoDictionaryKey(QStringLiteral("NSHumanReadableCopyright"))
+                                    .toString()
+                                    .replace(QStringLiteral("<AppName>"), bundle.bundleName())
+                                    .replace(QStringLiteral("<Year>"), QString::number(QDate::currentDate().year()))));
 }
 
 } // namespace
