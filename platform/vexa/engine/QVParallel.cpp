@@ -1,4 +1,5 @@
 #include "vexa/engine/QVParallel.h"
+#include "foundation/QVAlternateSignalStack.h"
 
 #include "vexa/QVVexaProcessorConfigManager.h"
 
@@ -39,7 +40,10 @@ void forChunks(int count, int chunk, int threads, const std::function<void(int, 
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
     for (int i = 1; i < threads; ++i)
-        pool.emplace_back(worker);
+        pool.emplace_back([&worker] {
+            QVEnsureAlternateSignalStack();
+            worker();
+        });
     worker();
     for (std::thread& thread : pool)
         thread.join();
