@@ -98,7 +98,7 @@ void QVVantorelHelpers::setExportOptionsFactory(ExportOptionsFactory factory)
     state().optionsFactory = std::move(factory);
 }
 
-std::shared_ptr<QVExportOptionsView> QVVantorelHelpers::showExportDialogWithPaths(const QStringList& paths,
+std::shared_ptr<QVExportOptionsAccessory> QVVantorelHelpers::showExportDialogWithPaths(const QStringList& paths,
                                                                                  ExportDialogCompletion completion)
 {
     auto* panel = new QFileDialog(sheetParent());
@@ -118,19 +118,22 @@ std::shared_ptr<QVExportOptionsView> QVVantorelHelpers::showExportDialogWithPath
         panel->setLabelText(QFileDialog::Accept, QVLocalized(QStringLiteral("Save")));
     }
     state().exportPanel = panel;
-    std::shared_ptr<QVExportOptionsView> options =
+    std::shared_ptr<QVExportOptionsAccessory> options =
         state().optionsFactory ? state().optionsFactory(nullptr, 1, 0) : nullptr;
     if (options)
         options->addViewToSavePanel(panel);
     state().savePanelShowed = true;
-    std::weak_ptr<QVExportOptionsView> weakOptions = options;
-    QObject::connect(panel, &QFileDialog::finished, panel, [panel, weakOptions, completion](int result) {
+    // The accessory lives as long as the panel: its choices are read when the panel closes.
+    QObject::connect(panel, &QFileDialog::finished, panel, [panel, options, completion](int result) {
         state().savePanelShowed = false;
-        state().exportPanelDirectory = QUrl::fromLocalFile(panel->directory().absolutePath());
+        const QList<QUrl> urls = panel->selectedUrls();
+        // A folder panel's answer is the folder chosen, not the one it was browsing.
+        const bool chosenFolder = result == QDialog::Accepted && panel->fileMode() == QFileDialog::Directory &&
+                                  !urls.isEmpty() && urls.first().isLocalFile();
+        state().exportPanelDirectory =
+            chosenFolder ? urls.first() : QUrl::fromLocalFile(panel->directory().absolutePath());
         if (!completion)
             return;
-        const QList<QUrl> urls = panel->selectedUrls();
-        const std::shared_ptr<QVExportOptionsView> options = weakOptions.lock();
         completion(result, urls.value(0), state().exportPanelDirectory, options ? options->type() : QString(),
                    options ? options->depth() : 0, options ? options->imageProperties() : QVariantMap());
     });

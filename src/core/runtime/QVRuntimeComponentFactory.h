@@ -2,6 +2,7 @@
 
 #include "core/QVAppComponentFactory.h"
 #include "core/runtime/QVAppValidationReporter.h"
+#include "foundation/QVNotificationCenter.h"
 #include "library/processing/QVCacheManagerImageCaching.h"
 #include "library/processing/QVPreviewProcessorStore.h"
 #include "library/services/QVImageServicesSettings.h"
@@ -25,10 +26,10 @@ class QVStylesManager;
 
 // The facade's managers as this application runs them: the photo library's
 // real managers on the process's queues and image cache, the telemetry
-// subsystem's network manager and tracker. Only the batch presets (export)
-// remain stand-ins. The facade owns the factory for the whole run, so what
-// the factory keeps here (the settings bridges, the reporter, telemetry)
-// outlives the managers.
+// subsystem's network manager and tracker. The batch presets stay a stand-in
+// here; the export subsystem's factory adds them. The facade owns the factory
+// for the whole run, so what the factory keeps here (the settings bridges,
+// the reporter, telemetry) outlives the managers.
 //
 // The accessors answer the objects made so far (null before); main thread.
 class QVRuntimeComponentFactory : public QVDefaultAppComponentFactory {
@@ -114,4 +115,7 @@ private:
     QVStylesManager* m_styles = nullptr;
     QVEffectsPresetManager* m_presets = nullptr;
     QVLibraryImageServices* m_services = nullptr;
+    // A photo that cannot be decoded leaves the list, and the user is told.
+    QVObserverToken m_decodeFailures;
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

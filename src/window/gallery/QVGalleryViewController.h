@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/transitions/QVGalleryTransitionMetrics.h"
+
 #include "window/QVWindowScreens.h"
 #include "window/base/QVOverlayedViewController.h"
 #include "window/main/QVExportImageDatasource.h"
@@ -43,6 +45,7 @@ class QVView;
 // Main thread only, except reloadItems(), which any thread may call.
 class QVGalleryViewController : public QVOverlayedViewController,
                                 public QVGalleryScreen,
+                                public QVGalleryTransitionMetrics,
                                 public QVExportableController,
                                 public QVExportViewControllable,
                                 public QVGalleryCollectionViewDataSource,
