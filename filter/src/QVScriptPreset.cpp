@@ -55,7 +55,11 @@ void ReadScriptPreset(std::optional<std::vector<uint8_t>>* presetBytes, bool* sh
         DescriptorKeyID key = 0;
         DescType type = 0;
         int32_t flags = 0;
-        while (procs->getKeyProc && procs->getKeyProc(token, &key, &type, &flags)) {
+        // A host that keeps answering the preset key would hold the filter for
+        // ever: a descriptor of ours has one key, so a few reads are plenty.
+        constexpr int kMaxKeysRead = 64;
+        for (int read = 0; read < kMaxKeysRead && procs->getKeyProc && procs->getKeyProc(token, &key, &type, &flags);
+             ++read) {
             if (key != kPresetKey || !procs->getAliasProc)
                 break;
             Handle alias = nullptr;

@@ -1,4 +1,5 @@
 #include "foundation/QVDispatchQueue.h"
+#include "foundation/QVAlternateSignalStack.h"
 
 #include "foundation/QVLog.h"
 #include "foundation/QVSystemClock.h"
@@ -76,7 +77,10 @@ QVDispatchQueue::QVDispatchQueue(const QString& label, QVClock* clock) : m_impl(
     m_impl->label = label;
     m_impl->clock = clock;
     // The thread keeps the state alive: a queue destroyed by its own work still finishes.
-    m_impl->thread = std::thread([impl = m_impl] { impl->run(); });
+    m_impl->thread = std::thread([impl = m_impl] {
+        QVEnsureAlternateSignalStack();
+        impl->run();
+    });
 }
 
 QVDispatchQueue::~QVDispatchQueue()

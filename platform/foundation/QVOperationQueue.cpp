@@ -1,4 +1,5 @@
 #include "foundation/QVOperationQueue.h"
+#include "foundation/QVAlternateSignalStack.h"
 
 #include "foundation/QVBlockOperation.h"
 #include "foundation/QVLog.h"
@@ -64,6 +65,7 @@ struct QVOperationQueue::Impl final : QVAsyncOperation::QueueLink, std::enable_s
             width > 0 ? static_cast<std::size_t>(width) : static_cast<std::size_t>(std::max(2, QThread::idealThreadCount()));
         while (workers.size() < wanted)
             workers.emplace_back([self = shared_from_this(), quality = quality, label = name.left(15).toUtf8()] {
+                QVEnsureAlternateSignalStack();
                 self->run(quality, label);
             });
     }

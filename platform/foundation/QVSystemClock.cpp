@@ -1,4 +1,5 @@
 #include "foundation/QVSystemClock.h"
+#include "foundation/QVAlternateSignalStack.h"
 
 #include "foundation/QVDispatchOnMainThread.h"
 
@@ -113,7 +114,10 @@ QVCancellable QVSystemClock::schedule(Duration delay, std::function<void()> fn)
             return handle;
         m_impl->pending.emplace(std::make_pair(due, m_impl->sequence++), Impl::Pending{handle, std::move(fn)});
         if (!m_impl->thread.joinable())
-            m_impl->thread = std::thread([impl = m_impl] { impl->run(); });
+            m_impl->thread = std::thread([impl = m_impl] {
+                QVEnsureAlternateSignalStack();
+                impl->run();
+            });
         // Under the lock: once it is released the call may run and destroy the clock.
         m_impl->changed.notify_all();
     }

@@ -10,6 +10,10 @@
 #include <QHash>
 #include <QIODevice>
 #include <QSettings>
+#include <limits>
+#include <cmath>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <new>
@@ -17,9 +21,9 @@
 
 namespace {
 
-// INI files keep only strings: numbers and bools come back as text and short
-// lists lose their element types. Everything but a string is therefore stored
-// as a tagged QDataStream blob, which gives back exactly what was written.
+// INI files keep only strings. Booleans and numbers are written as plain text
+// and read back by their form; anything else (and a string that looks like a
+// number) is a tagged QDataStream blob, which gives back exactly what was written.
 const QByteArray kEncodedTag = QByteArrayLiteral("QVv1:");
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
@@ -155,9 +159,93 @@ std::optional<QVariant> decodeBlob(const QByteArray& blob)
     return value;
 }
 
+// Plain INI text for what a user may want to read or edit: booleans as
+// true/false, numbers in their shortest exact decimal form.
+std::optional<QVariant> plainText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return QString::fromLatin1(value.toBool() ? "true" : "false");
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return std::nullopt; // no plain form: a blob keeps it
+        QString text = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        // "1" would read back as an integer: keep the value a real number.
+        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+            text += QStringLiteral(".0");
+        return text;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+const QRegularExpression& integerForm()
+{
+    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]{0,18})$"));
+    return re;
+}
+
+const QRegularExpression& realForm()
+{
+    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][-+]?[0-9]{1,3})?$"));
+    return re;
+}
+
+// What a plain INI text means: true/false, an integer, a real number, or the text itself.
+QVariant fromPlainText(const QString& text)
+{
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    if (integerForm().match(text).hasMatch()) {
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        if (ok)
+            return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? QVariant(int(n))
+                                                                                                 : QVariant(n);
+    }
+    if (realForm().match(text).hasMatch()) {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    return text;
+}
+
+bool isInteger(const QVariant& value)
+{
+    const int id = value.metaType().id();
+    return id == QMetaType::Int || id == QMetaType::LongLong;
+}
+
 std::optional<QVariant> encode(const QVariant& value)
 {
-    if (value.metaType().id() == QMetaType::QString)
+    // Plain only when the text reads back as the very value and type; the
+    // integer types count as one (setInteger stores 64 bits). A float stays a blob.
+    if (std::optional<QVariant> text = plainText(value)) {
+        const QVariant back = fromPlainText(text->toString());
+        const bool integers = isInteger(back) && isInteger(value);
+        if ((integers || back.metaType() == value.metaType()) && back == value)
+            return text;
+    }
+    // A string that would read back as a number or a Boolean keeps its type in a blob.
+    if (value.metaType().id() == QMetaType::QString
+        && fromPlainText(value.toString()).metaType().id() == QMetaType::QString)
         return value;
     QByteArray blob = kEncodedTag;
     QDataStream stream(&blob, QIODevice::WriteOnly | QIODevice::Append);
@@ -170,8 +258,11 @@ std::optional<QVariant> encode(const QVariant& value)
     return blob;
 }
 
+// Reads both forms: plain text, and the tagged blobs earlier versions wrote for every non-string.
 QVariant decode(const QVariant& stored)
 {
+    if (stored.metaType().id() == QMetaType::QString)
+        return fromPlainText(stored.toString());
     if (stored.metaType().id() != QMetaType::QByteArray)
         return stored;
     const QByteArray blob = stored.toByteArray();

@@ -1,4 +1,5 @@
 #include "core/QVApp.h"
+#include "foundation/QVAlternateSignalStack.h"
 
 #include "core/QVAppComponentFactory.h"
 #include "core/QVAppSettings.h"
@@ -168,6 +169,7 @@ bool QVApp::cancelImageOperationsAndWait(std::chrono::milliseconds bound)
     std::future<bool> answer = result->get_future();
     QVAppImageServices* services = m_managers.imageServices.get();
     std::thread([services, bound, result] {
+        QVEnsureAlternateSignalStack();
         result->set_value(services->cancelImageOperationsAndWaitUntilDone(bound));
     }).detach();
     const bool done = answer.wait_for(bound + kTerminationWaitSlack) == std::future_status::ready && answer.get();

@@ -20,8 +20,10 @@
 #include "services/QVSPluginModeManager.h"
 #include "services/QVServicesConstants.h"
 #include "services/QVStatistics.h"
+#include "ui/controls/QVAbstractButton.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -45,7 +47,10 @@ void showDefaultAbout()
                        QStringLiteral("%1 %2\n%3")
                            .arg(bundle.bundleName(),
                                 bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString")).toString(),
-                                bundle.objectForInfoDictionaryKey(QStringLiteral("NSHumanReadableCopyright")).toString()));
+                                bundle.objectForInfoDictionaryKey(QStringLiteral("NSHumanReadableCopyright"))
+                                    .toString()
+                                    .replace(QStringLiteral("<AppName>"), bundle.bundleName())
+                                    .replace(QStringLiteral("<Year>"), QString::number(QDate::currentDate().year()))));
 }
 
 } // namespace
@@ -131,6 +136,8 @@ void QVAppDelegate::applicationWillFinishLaunching()
         m_env.setupLoggers();
     if (m_env.fireHardwareReport)
         m_env.fireHardwareReport();
+    // The interface fonts sit high in their line box: every button's title drops 2 points.
+    QVAbstractButton::setDefaultTextOffset(QPointF(0, 2));
     QVMenuController::updateFileSettingsSubmenu();
     QVMenuController::updateEditMenu();
     if (m_checkForUpdatesItem) {
@@ -261,6 +268,9 @@ QVVantorelWindowControlling* QVAppDelegate::vantorelWindowController()
         m_windowController = m_env.makeWindowController();
         m_windowController->setDelegate(this);
         QVMenuController::addLanguagesSubmenuToSettingMenuWithTarget(m_windowController->menuTarget());
+        if (QVMenu* file = QVMenuController::fileMenu())
+            if (auto* startOver = qobject_cast<QVMenuItem*>(file->itemWithTag(QVMenuTag::InterfaceCommand)))
+                startOver->setTarget(m_windowController->menuTarget());
     }
     return m_windowController.get();
 }

@@ -103,8 +103,11 @@ void QVUpdateChecker::checkForUpdates(bool userInitiated)
     const QUrl feed = feedURL();
     if (feed.isEmpty()) {
         QVLogInfo("no update feed is configured");
+        // Trying later would not help: say what is missing.
         if (userInitiated)
-            handleFeed(std::nullopt, true);
+            QVVantorelAlerts::showAlertOkCancelWithTitle(
+                QVLocalized(QStringLiteral("Updates are not configured")),
+                QVLocalized(QStringLiteral("This installation of <AppName> has no update address configured.")));
         return;
     }
     if (m_checking)

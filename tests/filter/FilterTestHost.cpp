@@ -163,6 +163,9 @@ struct HostProcs {
     static Boolean getKey(PIReadDescriptor t, DescriptorKeyID* key, DescType* type, int32_t* flags)
     {
         auto* token = reinterpret_cast<ReadToken*>(t);
+        ++gHost->keysRead;
+        if (gHost->keysNeverEnd && !token->entries.empty() && token->next >= token->entries.size())
+            token->next = token->entries.size() - 1;
         if (token->next >= token->entries.size())
             return false;
         *key = token->entries[token->next++].key;

@@ -79,6 +79,9 @@ public:
     bool offerDescriptorParameters = true;
     bool offerReadProcs = true;
     bool offerWriteProcs = true;
+    // getKey serves the last entry again and again instead of ending.
+    bool keysNeverEnd = false;
+    int keysRead = 0;
     bool failOpenWrite = false;
     int16_t playInfo = plugInDialogDisplay;
     void setDescriptor(std::vector<DescriptorEntry> entries);

@@ -83,6 +83,20 @@ TEST(ScriptPreset, RecordedPresetReachesTheApplicationWhenAnActionPlays)
     }
 }
 
+TEST(ScriptPreset, AHostThatNeverEndsItsKeysDoesNotHoldTheFilterForEver)
+{
+    FilterTestHost host(photo());
+    host.setDescriptor({{kPreset, bytes("LOOP")}});
+    host.keysNeverEnd = true;
+    host.playInfo = kNoDialog;
+    FakeApplication app("keep");
+    EXPECT_EQ(host.run(), userCanceledErr);
+    ASSERT_TRUE(app.ran());
+    EXPECT_EQ(app.presetSeen(), "LOOP");
+    EXPECT_LE(host.keysRead, 64);
+    EXPECT_TRUE(host.descriptorDisposed);
+}
+
 TEST(ScriptPreset, FinishRecordsTheApplicationsPreset)
 {
     FilterTestHost host(photo());

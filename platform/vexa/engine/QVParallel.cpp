@@ -1,4 +1,5 @@
 #include "vexa/engine/QVParallel.h"
+#include "foundation/QVAlternateSignalStack.h"
 
 #include "vexa/QVVexaProcessorConfigManager.h"
 
@@ -49,7 +50,10 @@ private:
     explicit Pool(int threads)
     {
         for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { run(); });
+            m_threads.emplace_back([this] {
+                QVEnsureAlternateSignalStack();
+                run();
+            });
         for (std::thread& thread : m_threads)
             thread.detach();
     }

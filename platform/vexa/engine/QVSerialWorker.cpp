@@ -1,4 +1,5 @@
 #include "vexa/engine/QVSerialWorker.h"
+#include "foundation/QVAlternateSignalStack.h"
 
 #include <condition_variable>
 #include <deque>
@@ -18,6 +19,7 @@ QVSerialWorker::QVSerialWorker() : m_state(std::make_shared<State>())
     // when the last owner lets go from inside a job.
     std::shared_ptr<State> state = m_state;
     m_thread = std::thread([state] {
+        QVEnsureAlternateSignalStack();
         for (;;) {
             Job job;
             {

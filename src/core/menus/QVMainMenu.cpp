@@ -58,7 +58,12 @@ QVMainMenu QVMainMenu::build()
     result.checkForUpdatesMenuItem = qobject_cast<QVMenuItem*>(app->itemAtIndex(1));
 
     addSubmenu(main, "File", QVMenuTag::FileMenu,
-               {{"Open...", "addImages", "o", 0}, {"Close Window", "closeKeyWindow", "w", QVMenuTag::CloseWindow}});
+               {{"Open...", "addImages", "o", 0},
+                // Targeted at the main window controller once it exists.
+                {"Start Over", "onStartOverMenuItem", "", QVMenuTag::InterfaceCommand},
+                {"", "", "", 0},
+                // The Export submenu goes in here, as the fourth item.
+                {"Close Window", "closeKeyWindow", "w", QVMenuTag::CloseWindow}});
 
     QVMenu* settings = addSubmenu(main, "Settings", QVMenuTag::SettingsMenu,
                                   {{"Automatic Lens Correction", "menuSettingSwitched", "", QVMenuTag::LensCorrection},

@@ -9,6 +9,8 @@ QVMenu::QVMenu(QWidget* parent)
     : QMenu(parent)
 {
     applyLocalizedFont();
+    // Disabled items explain themselves (the web Help items without a host).
+    setToolTipsVisible(true);
     connect(this, &QMenu::aboutToShow, this, [this] { QVMenuController::validateMenu(this); });
     QVMenuController::registerMenu(this);
 }

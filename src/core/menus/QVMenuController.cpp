@@ -326,6 +326,13 @@ bool QVMenuController::validateMenuItem(QAction* item, const QVMenuValidationSta
         enabled = !X && N >= 2 && H && s.selectedCount == 1;
         hidden = !enabled;
         break;
+    case QVMenuTag::HelpPage:
+    case QVMenuTag::ContactSupport:
+    case QVMenuTag::SuggestFeature:
+        // Without a host these would do nothing: say so instead.
+        enabled = s.helpPagesConfigured;
+        item->setToolTip(enabled ? QString() : helpNotConfiguredToolTip());
+        break;
     case QVMenuTag::OneImageUploadExport:
         if (menuItem && menuItem->actionName() == "onExportMenuItemSelected")
             enabled = N == 1;
@@ -356,6 +363,7 @@ QVMenuValidationState QVMenuController::currentValidationState(int pathCount)
     s.lensCorrection = QVApp::autoLensCorrectionEnabled();
     s.faceEnhancer = QVApp::faceEnhancerEnabled();
     s.eyesEnlarge = QVApp::eyesEnlargeEnabled();
+    s.helpPagesConfigured = helpPageURL(QVMenuTag::HelpPage).has_value();
     return s;
 }
 
@@ -369,10 +377,10 @@ QString QVMenuController::webHost()
     return QVAppSetting(QStringLiteral("QVWebHost"));
 }
 
-void QVMenuController::handleHelpMenuActionForItem(QAction* item)
+std::optional<QUrl> QVMenuController::helpPageURL(int tag)
 {
     QString page;
-    switch (QVMenuItemTag(item)) {
+    switch (tag) {
     case QVMenuTag::HelpPage:
         page = QStringLiteral("/rd/inapp_help");
         break;
@@ -382,11 +390,8 @@ void QVMenuController::handleHelpMenuActionForItem(QAction* item)
     case QVMenuTag::SuggestFeature:
         page = QStringLiteral("/rd/suggest-feature");
         break;
-    case QVMenuTag::Feedback:
-        QVNotificationCenter::defaultCenter().post(QStringLiteral("QVShowFeedbackWindowClicked"));
-        return;
     default:
-        return;
+        return std::nullopt;
     }
     const QString host = webHost();
     QUrl url;
@@ -395,11 +400,27 @@ void QVMenuController::handleHelpMenuActionForItem(QAction* item)
     url.setPath(page);
     // The host comes from settings: anything but a plain host[:port] is refused.
     if (host.isEmpty() || !url.isValid() || url.host().isEmpty() || host.contains(QLatin1Char('/'))
-        || host.contains(QLatin1Char('@'))) {
-        QVLogWarning("no usable web host is configured; help page %s not opened", qPrintable(page));
+        || host.contains(QLatin1Char('@')))
+        return std::nullopt;
+    return url;
+}
+
+QString QVMenuController::helpNotConfiguredToolTip()
+{
+    return QVLocalized(QStringLiteral("Help pages are not configured for this installation."));
+}
+
+void QVMenuController::handleHelpMenuActionForItem(QAction* item)
+{
+    const int tag = QVMenuItemTag(item);
+    if (tag == QVMenuTag::Feedback) {
+        QVNotificationCenter::defaultCenter().post(QStringLiteral("QVShowFeedbackWindowClicked"));
         return;
     }
-    QVURLOpener::openURL(url);
+    if (const std::optional<QUrl> url = helpPageURL(tag))
+        QVURLOpener::openURL(*url);
+    else if (tag == QVMenuTag::HelpPage || tag == QVMenuTag::ContactSupport || tag == QVMenuTag::SuggestFeature)
+        QVLogWarning("no usable web host is configured; help page not opened");
 }
 
 bool QVMenuController::sendAction(QVMenuItem* item)
@@ -440,6 +461,12 @@ void QVMenuController::validateMenu(QVMenu* menu)
         if (!menuItem || menuItem->autoenables())
             item->setEnabled(validator(item));
     }
+}
+
+void QVMenuController::validateItem(QAction* item)
+{
+    if (item && state().validator)
+        item->setEnabled(state().validator(item));
 }
 
 void QVMenuController::revalidateAllMenus()

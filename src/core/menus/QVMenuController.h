@@ -7,6 +7,9 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
+
+#include <QUrl>
 
 class QAction;
 class QVMenu;
@@ -58,6 +61,7 @@ struct QVMenuValidationState {
     bool lensCorrection = false;
     bool faceEnhancer = false;
     bool eyesEnlarge = false;
+    bool helpPagesConfigured = false; // a usable web host is set
 };
 
 // The menus: the main menu found by tag, the title-bar menu, the Export and
@@ -105,6 +109,10 @@ public:
     static QVMenuValidationState currentValidationState(int pathCount);
 
     static void handleHelpMenuActionForItem(QAction* item);
+    // The HTTPS page of a web Help item (30100, 30200, 30400) on the web host;
+    // nothing for other tags or when no usable host is configured.
+    static std::optional<QUrl> helpPageURL(int tag);
+    static QString helpNotConfiguredToolTip();
     // The web host of the help pages; a setting ("QVWebHost" in the user
     // defaults or the bundle's Info.plist), empty when none is configured.
     static QString webHost();
@@ -118,6 +126,8 @@ public:
     static void setValidator(Validator validator);
     // Enables or disables every validating item of the menu and its submenus.
     static void validateMenu(QVMenu* menu);
+    // The same for one item; without a validator the item keeps its state.
+    static void validateItem(QAction* item);
     // The same for every live menu: called when the state the rules read changes.
     static void revalidateAllMenus();
     static void registerMenu(QVMenu* menu);

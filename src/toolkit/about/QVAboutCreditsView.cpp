@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsSceneWheelEvent>
 
 #include <algorithm>
@@ -63,11 +64,19 @@ void QVAboutCreditsView::layout()
     // The table keeps its scroll position; only its size follows.
     m_table->setFrameSize(QSizeF(bounds().width(), tableHeight()));
     const QList<QVLayerView*> cells = m_table->subviews();
-    const double half = bounds().width() / 2;
+    const double width = bounds().width();
+    // The columns meet in the middle unless an address needs more: then the
+    // roles give way, so every address is shown whole, never cut.
+    double widestName = 0;
+    for (int i = 1; i < cells.size(); i += 2)
+        if (auto* label = qobject_cast<QVLabel*>(cells[i]))
+            widestName = std::max(widestName, QFontMetricsF(label->font().value_or(QFont())).horizontalAdvance(label->title()) + 2);
+    const double split = std::max(kColumnGap, std::min(width / 2, width - widestName));
     for (int i = 0; i < cells.size(); ++i) {
         const int row = i / 2;
         const bool role = i % 2 == 0;
-        cells[i]->setFrame(QRectF(role ? 0 : half, row * kRowHeight, half - 4, kRowHeight));
+        cells[i]->setFrame(role ? QRectF(0, row * kRowHeight, split - kColumnGap, kRowHeight)
+                                : QRectF(split, row * kRowHeight, width - split, kRowHeight));
     }
 }
 

@@ -23,6 +23,7 @@ class QVAboutCreditsView : public QVView {
     Q_OBJECT
 public:
     static constexpr double kRowHeight = 20;
+    static constexpr double kColumnGap = 4;
     static constexpr const char* kRolesColumn = "roles";
     static constexpr const char* kNamesColumn = "names";
 

@@ -6,8 +6,11 @@
 #include "services/QVSLocalization.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "toolkit/views/QVViewVariants.h"
+#include "toolkit/windows/QVWindowButton.h"
+#include "toolkit/windows/QVWindowTitleBar.h"
 #include "ui/text/QVFontFactory.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -157,6 +160,27 @@ void QVAboutWindowController::buildContent()
     for (const auto& [view, frame] : placed) {
         content->addSubview(view);
         view->setFrame(frame);
+    }
+    // Without a system frame the window needs its own ways out: a close
+    // button, Esc and Ctrl+W. Closing only orders it out; it is kept.
+    m_closeButton = QVMakeWindowButton(QStringLiteral("close"),
+                                       QStringLiteral("QVAboutWindow.%1").arg(quintptr(window()), 0, 16));
+    m_closeButton->setFrameOrigin(QPointF(10, 10));
+    m_closeButton->setZPosition(100);
+    QPointer<QVWindow> guard(window());
+    m_closeButton->setAction([guard](QVAbstractButton*) {
+        if (guard)
+            guard->close();
+    });
+    content->addSubview(m_closeButton);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))}) {
+        auto* closeKey = new QAction(window());
+        closeKey->setShortcut(key);
+        connect(closeKey, &QAction::triggered, window(), [guard] {
+            if (guard)
+                guard->close();
+        });
+        window()->addAction(closeKey);
     }
     content->layoutSubtreeIfNeeded();
     // The credits run past by themselves; the wheel pauses them.

@@ -3,13 +3,15 @@
 #include "foundation/QVBundle.h"
 #include "toolkit/about/QVAboutCreditsView.h"
 #include "toolkit/text/QVLabel.h"
+#include "toolkit/windows/QVWindowButton.h"
 #include "toolkit/windows/QVWindowController.h"
 
 #include <QDate>
+#include <QPointer>
 
 #include <functional>
 
-// The about window itself: a dark window without title or window buttons.
+// The about window itself: a dark window without title; only a close button.
 class QVAboutWindow : public QVWindow {
     Q_OBJECT
 public:
@@ -61,6 +63,7 @@ public:
     QVLabel* versionLable() const { return m_versionLabel; }
     QVLabel* copyrightLabel() const { return m_copyrightLabel; }
     QVAboutCreditsView* tableView() const { return m_credits; }
+    QVWindowButton* closeButton() const { return m_closeButton; }
 
 private:
     void configLable();
@@ -71,4 +74,5 @@ private:
     std::function<QDate()> m_today;
     QPointer<QVLabel> m_appNameLabel, m_versionLabel, m_copyrightLabel;
     QPointer<QVAboutCreditsView> m_credits;
+    QPointer<QVWindowButton> m_closeButton;
 };

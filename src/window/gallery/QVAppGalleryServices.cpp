@@ -1,4 +1,5 @@
 #include "window/gallery/QVAppGalleryServices.h"
+#include "foundation/QVAlternateSignalStack.h"
 
 #include "core/QVApp.h"
 #include "core/QVVantorelAlerts.h"
@@ -109,6 +110,7 @@ std::optional<QSizeF> QVAppGalleryServices::knownImageSize(const QString& path)
 void QVAppGalleryServices::readImageSize(const QString& path, std::function<void(const QSizeF&)> completion)
 {
     sizeReaders().start([path, completion] {
+        QVEnsureAlternateSignalStack(); // the pool's threads are ours too
         const QSizeF size = QVImageHelpers::sizeForPath(path);
         if (!size.isEmpty())
             if (QVImageSizeCache* cache = sizeCache())

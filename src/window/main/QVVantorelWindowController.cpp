@@ -6,6 +6,7 @@
 #include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
 #include "core/interfaces/QVExportServices.h"
+#include "core/menus/QVKeyEquivalents.h"
 #include "services/QVServiceAdditions.h"
 #include "services/QVServicesConstants.h"
 #include "toolkit/theme/QVUIStyle.h"
@@ -58,19 +59,10 @@ void QVVantorelWindowController::windowDidLoad()
             target->setDragDelegate(this);
         m_window->setDragView(drop);
     }
-    // The window answers the menus' keys: ours first, then the main menu's.
-    QList<QKeySequence> taken;
-    for (QAction* item : titleBarMenu()->actions())
-        if (!item->shortcut().isEmpty()) {
-            m_window->addAction(item);
-            taken << item->shortcut();
-        }
-    if (m_env.mainMenuActions)
-        for (QAction* item : m_env.mainMenuActions())
-            if (!item->shortcut().isEmpty() && !taken.contains(item->shortcut())) {
-                m_window->addAction(item);
-                taken << item->shortcut();
-            }
+    // The window answers the menus' keys, one action per key: ours first, then the main menu's.
+    const QList<QAction*> mainMenu = m_env.mainMenuActions ? m_env.mainMenuActions() : QList<QAction*>();
+    m_keyEquivalents = new QVKeyEquivalents(m_window.get(), titleBarMenu()->actions() + mainMenu);
+    m_keyEquivalents->setMenuBarItems(mainMenu);
 
     m_currentMode = QVExportViewMode_Open;
     updateForCurrentMode();

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QMenu;
+class QVKeyEquivalents;
 
 // The main window's controller: owns the window's photo list, decides which
 // screen the window shows (its mode: 0 open, 1 single image, 2 gallery),
@@ -182,6 +183,7 @@ private:
     qint64 m_currentMode = QVExportViewMode_Open;
     std::unique_ptr<QVExportImageDatasource> m_pathStorage;
     std::unique_ptr<QMenu> m_titleBarMenu;
+    QPointer<QVKeyEquivalents> m_keyEquivalents; // owned by the window
     QPointer<QVVantorelTopBarView> m_titleBar;
     std::shared_ptr<QVTransitionCoordinating> m_animationHelper;
     QVScreenRef m_currentVC;

@@ -91,12 +91,8 @@ QVWindowControllerEnvironment QVWindowControllerEnvironment::standard(std::share
     e.openScreenDidAppear = [] { QVApp::eventTracker().setAppLaunched(true); };
     e.showFeedback = [] { QVLogWarning("the feedback window is not part of this build"); };
     e.mainMenuActions = [] {
-        QList<QAction*> items;
-        if (QVMenu* main = QVMenuController::mainMenu())
-            for (QAction* top : main->actions())
-                if (QMenu* menu = top->menu())
-                    items += menu->actions();
-        return items;
+        QVMenu* main = QVMenuController::mainMenu();
+        return main ? main->actions() : QList<QAction*>();
     };
     return e;
 }

@@ -57,7 +57,7 @@ struct QVWindowControllerEnvironment {
     std::function<void()> showFeedback;
     // The open screen appeared: the launch is complete for the event tracker.
     std::function<void()> openScreenDidAppear;
-    // The main menu's items, whose keys the window answers too.
+    // The main menu's top-level items (each holds a menu), whose keys the window answers too.
     std::function<QList<QAction*>()> mainMenuActions;
 
     static QVWindowControllerEnvironment standard(std::shared_ptr<QVWindowLibrary> library);

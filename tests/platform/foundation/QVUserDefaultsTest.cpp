@@ -79,6 +79,41 @@ TEST(QVUserDefaults, ValuesKeepTypesWhenANewInstanceReadsTheFile)
     }
 }
 
+TEST(QVUserDefaults, BooleansAndNumbersArePlainTextAUserCanEditAndOldBlobsStillRead)
+{
+    const QString path = freshIniPath();
+    {
+        QVUserDefaults writer(path);
+        writer.setBool(true, QStringLiteral("LensCorrectionKey"));
+        writer.setDouble(0.85, QStringLiteral("quality"));
+        writer.setInteger(3, QStringLiteral("count"));
+        writer.setObject(QStringLiteral("42"), QStringLiteral("numeric text"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    file.close();
+    for (const char* line : {"LensCorrectionKey=true", "quality=0.85", "count=3"})
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+
+    // A user edits the file by hand; an older version left blobs beside.
+    QByteArray edited = text;
+    edited.replace("LensCorrectionKey=true", "LensCorrectionKey=false");
+    edited.replace("quality=0.85", "quality=0.6");
+    edited += "old_bool=\"@ByteArray(QVv1:\\0\\0\\0\\x1\\0\\x1)\"\n";
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(edited);
+    file.close();
+
+    QVUserDefaults reader(path);
+    EXPECT_EQ(reader.objectForKey(QStringLiteral("LensCorrectionKey")), QVariant(false));
+    EXPECT_DOUBLE_EQ(reader.doubleForKey(QStringLiteral("quality")), 0.6);
+    EXPECT_EQ(reader.objectForKey(QStringLiteral("count")).metaType().id(), QMetaType::Int);
+    EXPECT_EQ(reader.objectForKey(QStringLiteral("numeric text")), QVariant(QStringLiteral("42")))
+        << "a string that looks like a number stays a string";
+    EXPECT_EQ(reader.objectForKey(QStringLiteral("old_bool")), QVariant(true)) << "the earlier blob form";
+}
+
 TEST(QVUserDefaults, WritesReachTheFileAtOnceAndNullRemoves)
 {
     const QString path = freshIniPath();

@@ -1,3 +1,4 @@
+#include "ui/controls/QVAbstractButton.h"
 #include "core/QVApp.h"
 #include "core/QVAppDelegate.h"
 #include "core/QVAppSettings.h"
@@ -110,7 +111,9 @@ protected:
 
 TEST_F(AppDelegateTest, StartsTheFacadeThenLaunchServicesInOrder)
 {
+    QVAbstractButton::setDefaultTextOffset(QPointF(0, 0));
     delegate->applicationWillFinishLaunching();
+    EXPECT_EQ(QVAbstractButton::defaultTextOffset(), QPointF(0, 2)) << "button titles drop two points";
     EXPECT_EQ(takeJournal(), (QStringList{"startFacade", "statistics", "loggers", "hardware", "updateChecks"}));
     ASSERT_NE(delegate->checkForUpdatesMenuItem(), nullptr);
     EXPECT_FALSE(delegate->checkForUpdatesMenuItem()->isHidden());

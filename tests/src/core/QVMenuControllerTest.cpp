@@ -1,4 +1,5 @@
 #include "core/interfaces/QVExportServices.h"
+#include "core/menus/QVMainMenu.h"
 #include "core/menus/QVMenu.h"
 #include "core/menus/QVMenuController.h"
 #include "core/menus/QVMenuItem.h"
@@ -102,6 +103,25 @@ TEST_F(ExportMenuTest, ExportItemsKeepTypeAsTagAndCapitaliseExceptTheUploadServi
     EXPECT_EQ(qobject_cast<QVMenuItem*>(menu->itemAtIndex(1))->representedObject().value<QVExportMenuItem>().type, 2u);
 }
 
+TEST_F(ExportMenuTest, TheRealFileMenuTakesTheExportSubmenuAsItsFourthItem)
+{
+    QVMainMenu built = QVMainMenu::build();
+    std::unique_ptr<QVMenu> main(built.mainMenu);
+    QVMenuController::setMainMenu(main.get());
+    QVMenu* file = QVMenuController::fileMenu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_NE(file->itemWithTag(QVMenuTag::InterfaceCommand), nullptr);
+    EXPECT_NE(file->itemWithTag(QVMenuTag::CloseWindow), nullptr);
+
+    QVMenuController::addExportSubmenuToFileMenuWithTarget(nullptr);
+    ASSERT_NE(file->itemAtIndex(3), nullptr);
+    EXPECT_EQ(QVMenuItemTag(file->itemAtIndex(3)), QVMenuTag::Export);
+    EXPECT_EQ(QVMenuItemTag(file->itemAtIndex(4)), QVMenuTag::CloseWindow);
+    QVMenuController::deleteExportSubmenuFromFileMenu();
+    EXPECT_EQ(file->itemWithTag(QVMenuTag::Export), nullptr);
+    QVMenuController::setMainMenu(nullptr);
+}
+
 TEST_F(ExportMenuTest, InsertionIndexAndFirstMatchDeletion)
 {
     auto main = std::make_unique<QVMenu>();
@@ -182,6 +202,11 @@ TEST(MenuValidation, RulesTable)
         {"upload export with two photos", 6, [](auto& s) { s.pathCount = 2; }, false, false, "onExportMenuItemSelected"},
         {"tag 6 of another action", 6, [](auto& s) { s.pathCount = 2; }, false, true},
         {"untagged item", 0, [](auto& s) { s.pluginMode = true; s.importExportEnabled = false; }, false, true},
+        {"help page without a host", 30100, none, false, false},
+        {"support without a host", 30200, none, false, false},
+        {"suggest without a host", 30400, none, false, false},
+        {"help page with a host", 30100, [](auto& s) { s.helpPagesConfigured = true; }, false, true},
+        {"feedback without a host", 30300, none, false, true},
     };
     for (const Row& row : rows) {
         QVMenuValidationState state;
@@ -191,7 +216,24 @@ TEST(MenuValidation, RulesTable)
         const bool enabled = QVMenuController::validateMenuItem(&item, state);
         EXPECT_EQ(enabled, row.enabled) << row.name;
         EXPECT_EQ(item.isHidden(), row.hidden) << row.name;
+        const bool webHelp = row.tag == 30100 || row.tag == 30200 || row.tag == 30400;
+        EXPECT_EQ(item.toolTip() == QVMenuController::helpNotConfiguredToolTip(), webHelp && !row.enabled) << row.name;
     }
+}
+
+TEST(MenuValidation, WebHelpIsConfiguredOnlyWithAUsableHost)
+{
+    struct Row {
+        const char* host;
+        bool configured;
+    };
+    const Row rows[] = {{"", false}, {"help.example.test", true}, {"help.example.test:8443", true},
+                        {"evil.test/../x?", false}, {"user@evil.test", false}};
+    for (const Row& row : rows) {
+        QVUserDefaults::standard().setObject(QString::fromUtf8(row.host), QStringLiteral("QVWebHost"));
+        EXPECT_EQ(QVMenuController::currentValidationState(1).helpPagesConfigured, row.configured) << row.host;
+    }
+    QVUserDefaults::standard().removeObjectForKey(QStringLiteral("QVWebHost"));
 }
 
 TEST(MenuValidation, SoundItemTitleAndToggleStatesFollowTheState)

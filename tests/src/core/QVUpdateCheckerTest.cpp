@@ -120,4 +120,15 @@ TEST_F(UpdateCheckerTest, OnlyHttpsAddressesFromTheSettingsAreUsed)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(UpdateCheckerTest, WithoutAFeedTheUserIsToldUpdatesAreNotConfiguredNotToTryLater)
+{
+    defaults.removeObjectForKey(QStringLiteral("QVUpdateFeedURL"));
+    QVUpdateChecker checker = makeChecker(QByteArray("9.0"));
+    checker.checkForUpdates(false);
+    EXPECT_TRUE(presenter->titles.isEmpty()) << "a quiet check stays quiet";
+    checker.checkForUpdates(true);
+    EXPECT_TRUE(fetched.isEmpty());
+    EXPECT_EQ(presenter->titles, QStringList{QStringLiteral("Updates are not configured")});
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -143,6 +145,29 @@ TEST_F(AboutWindowTest, ShowsTheTextsAndTheCredits)
     EXPECT_EQ(window->frame().topLeft(),
               QVAboutWindowController::aboutOrigin(window->frame().size(), std::nullopt, screen));
     window->close();
+}
+
+TEST_F(AboutWindowTest, LongAddressesAreShownWholeAndShortOnesMeetInTheMiddle)
+{
+    const QString shortOne = QStringLiteral("a@b.org");
+    const QString longOne = QStringLiteral("partnerships.and.licensing@vantorel.example");
+    credits->setCredits({"Support Team", "Partnerships"}, {{"Support Team", {shortOne, ""}}, {"Partnerships", {longOne, ""}}});
+    credits->layoutSubtreeIfNeeded();
+    QVLayerView* table = credits->subviews().value(0) ? credits->subviews()[0]->subviews().value(0) : nullptr;
+    ASSERT_TRUE(table);
+    const QList<QVLayerView*> cells = table->subviews();
+    ASSERT_EQ(cells.size(), 8);
+    for (int i = 1; i < cells.size(); i += 2) {
+        auto* label = qobject_cast<QVLabel*>(cells[i]);
+        ASSERT_TRUE(label);
+        const double needed = QFontMetricsF(label->font().value_or(QFont())).horizontalAdvance(label->title());
+        EXPECT_GE(cells[i]->frame().width(), needed) << label->title().toStdString();
+        EXPECT_LE(cells[i]->frame().right(), credits->bounds().width() + 0.001);
+    }
+
+    credits->setCredits({"Support Team"}, {{"Support Team", {shortOne}}});
+    credits->layoutSubtreeIfNeeded();
+    EXPECT_DOUBLE_EQ(table->subviews()[1]->frame().x(), credits->bounds().width() / 2);
 }
 
 TEST_F(AboutWindowTest, CreditsLoopAndPauseForTheWheel)
