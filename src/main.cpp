@@ -8,6 +8,7 @@
 #include "core/runtime/QVAppValidationReporter.h"
 #include "core/runtime/QVRuntimeComponentFactory.h"
 #include "desktop/QVSingleInstance.h"
+#include "export/QVExportSetup.h"
 #include "desktop/QVTerminationSignals.h"
 #include "foundation/QVBundle.h"
 #include "foundation/QVLog.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
     auto factory = std::make_unique<QVRuntimeComponentFactory>();
     QVRuntimeComponentFactory* library = factory.get();
     QVApp::setSharedFactory(std::move(factory));
+    QVExportSetup();
 
     std::unique_ptr<QVAboutWindowController> about; // made on first use, kept
     QVAppDelegate* mainDelegate = nullptr;

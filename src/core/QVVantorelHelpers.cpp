@@ -98,7 +98,7 @@ void QVVantorelHelpers::setExportOptionsFactory(ExportOptionsFactory factory)
     state().optionsFactory = std::move(factory);
 }
 
-std::shared_ptr<QVExportOptionsView> QVVantorelHelpers::showExportDialogWithPaths(const QStringList& paths,
+std::shared_ptr<QVExportOptionsAccessory> QVVantorelHelpers::showExportDialogWithPaths(const QStringList& paths,
                                                                                  ExportDialogCompletion completion)
 {
     auto* panel = new QFileDialog(sheetParent());
@@ -118,19 +118,19 @@ std::shared_ptr<QVExportOptionsView> QVVantorelHelpers::showExportDialogWithPath
         panel->setLabelText(QFileDialog::Accept, QVLocalized(QStringLiteral("Save")));
     }
     state().exportPanel = panel;
-    std::shared_ptr<QVExportOptionsView> options =
+    std::shared_ptr<QVExportOptionsAccessory> options =
         state().optionsFactory ? state().optionsFactory(nullptr, 1, 0) : nullptr;
     if (options)
         options->addViewToSavePanel(panel);
     state().savePanelShowed = true;
-    std::weak_ptr<QVExportOptionsView> weakOptions = options;
+    std::weak_ptr<QVExportOptionsAccessory> weakOptions = options;
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, weakOptions, completion](int result) {
         state().savePanelShowed = false;
         state().exportPanelDirectory = QUrl::fromLocalFile(panel->directory().absolutePath());
         if (!completion)
             return;
         const QList<QUrl> urls = panel->selectedUrls();
-        const std::shared_ptr<QVExportOptionsView> options = weakOptions.lock();
+        const std::shared_ptr<QVExportOptionsAccessory> options = weakOptions.lock();
         completion(result, urls.value(0), state().exportPanelDirectory, options ? options->type() : QString(),
                    options ? options->depth() : 0, options ? options->imageProperties() : QVariantMap());
     });

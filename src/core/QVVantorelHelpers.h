@@ -14,9 +14,9 @@ class QFileDialog;
 class QWidget;
 
 // The save panel's options accessory, made by the export subsystem.
-class QVExportOptionsView {
+class QVExportOptionsAccessory {
 public:
-    virtual ~QVExportOptionsView() = default;
+    virtual ~QVExportOptionsAccessory() = default;
     // Installs itself on the panel and limits the panel to its current type.
     virtual void addViewToSavePanel(QFileDialog* panel) = 0;
     // Uniform type identifier of the chosen format ("public.jpeg").
@@ -34,7 +34,7 @@ public:
     using ExportDialogCompletion = std::function<void(int result, const QUrl& url, const QUrl& directoryURL,
                                                       const QString& type, int depth, const QVariantMap& properties)>;
     using ChooseFilesCompletion = std::function<void(const std::optional<QStringList>& paths)>;
-    using ExportOptionsFactory = std::function<std::shared_ptr<QVExportOptionsView>(
+    using ExportOptionsFactory = std::function<std::shared_ptr<QVExportOptionsAccessory>(
         const QVariantMap* metadata, int colorSpace, int depth)>;
 
     // The export subsystem installs the maker of its options accessory.
@@ -42,7 +42,7 @@ public:
 
     // A save panel for fewer than two paths, else a folder chooser; shown as a
     // sheet on the main window. Returns the accessory (null without one).
-    static std::shared_ptr<QVExportOptionsView> showExportDialogWithPaths(const QStringList& paths,
+    static std::shared_ptr<QVExportOptionsAccessory> showExportDialogWithPaths(const QStringList& paths,
                                                                           ExportDialogCompletion completion);
     static QUrl savePanelDirectoryURL();
 

@@ -8,20 +8,20 @@ std::mutex& providerMutex()
     static std::mutex mutex;
     return mutex;
 }
-QVExportDatasource::Provider& provider()
+QVExportItemsProvider::Provider& provider()
 {
-    static QVExportDatasource::Provider* p = new QVExportDatasource::Provider;
+    static QVExportItemsProvider::Provider* p = new QVExportItemsProvider::Provider;
     return *p;
 }
 } // namespace
 
-void QVExportDatasource::setProvider(Provider p)
+void QVExportItemsProvider::setProvider(Provider p)
 {
     std::lock_guard lock(providerMutex());
     provider() = std::move(p);
 }
 
-QList<QVExportMenuItem> QVExportDatasource::exportItems()
+QList<QVExportMenuItem> QVExportItemsProvider::exportItems()
 {
     Provider p;
     {

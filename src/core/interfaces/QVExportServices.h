@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QMetaType>
@@ -14,12 +15,15 @@ struct QVExportMenuItem {
     unsigned type = 0;      // export type 0-6
     QIcon image;            // may be null
     QString smallImageName; // bundle image used when image is null
+    QString imageName;         // destination button, normal and selected
+    QString selectedImageName;
+    QColor color;              // optional
 };
 Q_DECLARE_METATYPE(QVExportMenuItem)
 
 // The source of the Export submenu's items; none until the export subsystem
-// installs its data source.
-class QVExportDatasource {
+// installs its catalogue (QVExportDatasource).
+class QVExportItemsProvider {
 public:
     using Provider = std::function<QList<QVExportMenuItem>()>;
     static void setProvider(Provider provider);

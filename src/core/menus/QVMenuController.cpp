@@ -157,7 +157,7 @@ void QVMenuController::addExportSubmenuToMenu(QVMenu* menu, QObject* target, int
 QVMenu* QVMenuController::createExportMenuWithTarget(QObject* target)
 {
     auto* menu = new QVMenu;
-    for (const QVExportMenuItem& exportItem : QVExportDatasource::exportItems()) {
+    for (const QVExportMenuItem& exportItem : QVExportItemsProvider::exportItems()) {
         QString title = QVLocalized(exportItem.title);
         if (exportItem.type != QVMenuTag::OneImageUploadExport)
             title = QVCapitalizedString(title);

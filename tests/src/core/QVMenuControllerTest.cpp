@@ -74,12 +74,12 @@ class ExportMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QVExportDatasource::setProvider([] {
+        QVExportItemsProvider::setProvider([] {
             return QList<QVExportMenuItem>{{"export to disk", 0, {}, {}}, {"send by mail", 2, {}, {}},
                                            {"upload to myService", 6, {}, {}}};
         });
     }
-    void TearDown() override { QVExportDatasource::setProvider({}); }
+    void TearDown() override { QVExportItemsProvider::setProvider({}); }
 
     std::unique_ptr<QVMenu> menuWithItems(int count)
     {
