@@ -7,6 +7,7 @@
 #include "core/menus/QVMenuController.h"
 #include "core/runtime/QVAppValidationReporter.h"
 #include "core/runtime/QVRuntimeComponentFactory.h"
+#include "export/QVExportComponentFactory.h"
 #include "desktop/QVSingleInstance.h"
 #include "export/QVExportSetup.h"
 #include "desktop/QVTerminationSignals.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
 
     // The facade takes the factory over when it is made (in the delegate's
     // constructor) and keeps it for the rest of the process.
-    auto factory = std::make_unique<QVRuntimeComponentFactory>();
+    auto factory = std::make_unique<QVExportComponentFactory>();
     QVRuntimeComponentFactory* library = factory.get();
     QVApp::setSharedFactory(std::move(factory));
     QVExportSetup();

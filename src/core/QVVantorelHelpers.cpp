@@ -123,14 +123,17 @@ std::shared_ptr<QVExportOptionsAccessory> QVVantorelHelpers::showExportDialogWit
     if (options)
         options->addViewToSavePanel(panel);
     state().savePanelShowed = true;
-    std::weak_ptr<QVExportOptionsAccessory> weakOptions = options;
-    QObject::connect(panel, &QFileDialog::finished, panel, [panel, weakOptions, completion](int result) {
+    // The accessory lives as long as the panel: its choices are read when the panel closes.
+    QObject::connect(panel, &QFileDialog::finished, panel, [panel, options, completion](int result) {
         state().savePanelShowed = false;
-        state().exportPanelDirectory = QUrl::fromLocalFile(panel->directory().absolutePath());
+        const QList<QUrl> urls = panel->selectedUrls();
+        // A folder panel's answer is the folder chosen, not the one it was browsing.
+        const bool chosenFolder = result == QDialog::Accepted && panel->fileMode() == QFileDialog::Directory &&
+                                  !urls.isEmpty() && urls.first().isLocalFile();
+        state().exportPanelDirectory =
+            chosenFolder ? urls.first() : QUrl::fromLocalFile(panel->directory().absolutePath());
         if (!completion)
             return;
-        const QList<QUrl> urls = panel->selectedUrls();
-        const std::shared_ptr<QVExportOptionsAccessory> options = weakOptions.lock();
         completion(result, urls.value(0), state().exportPanelDirectory, options ? options->type() : QString(),
                    options ? options->depth() : 0, options ? options->imageProperties() : QVariantMap());
     });

@@ -1,5 +1,10 @@
 #include "window/QVWindowScreens.h"
-#include "window/single/QVBasicExportSingleImageViewController.h"
+#include "window/gallery/QVAppGalleryServices.h"
+#include "window/gallery/QVGalleryExportViewController.h"
+#include "window/gallery/QVGalleryViewController.h"
+#include "window/quickpreview/QVQuickPreviewWindowScreen.h"
+#include "window/single/QVExportPanelPills.h"
+#include "window/single/QVExportSingleImageViewController.h"
 
 // The application's screens. Each real screen registers itself here, after
 // the stand-ins, replacing its stand-in:
@@ -7,6 +12,18 @@
 void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
 {
     registry.screens = QVStandInScreenFactory(true);
-    // Until the export panel's screen exists, the single image is the base screen with its own controls.
-    registry.registerSingleScreen([](bool) { return QVMakeScreen<QVBasicExportSingleImageViewController>(); });
+    // The export panel's begin views carry the screen's own boost slider and styles strip.
+    QVInstallExportPanelPills();
+    registry.registerSingleScreen([](bool) { return QVMakeScreen<QVExportSingleImageViewController>(); });
+    registry.registerGalleryScreen([]() -> QVScreenRef {
+        static QVAppGalleryServices* services = new QVAppGalleryServices();
+        QVGalleryViewController::Environment env;
+        env.services = services;
+        env.makeExportPanel = [](QVGalleryViewController* gallery) -> std::unique_ptr<QVGalleryExportPanel> {
+            return std::make_unique<QVGalleryExportViewController>(gallery);
+        };
+        // The quick preview shows each photo on the window's single-image screen.
+        env.makeQuickPreviewScreen = QVQuickPreviewWindowScreen::factory([] { return services->isPluginMode(); });
+        return QVMakeScreen<QVGalleryViewController>(env);
+    });
 }

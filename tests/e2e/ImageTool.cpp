@@ -15,6 +15,9 @@
 //                                                  the theme-green run in row Y
 //   e2e_image_tool diff A.png B.png X Y W H        prints the mean difference of
 //                                                  two shots inside the rectangle
+//   e2e_image_tool pixels IMAGE.png X,Y...         prints "R G B" of each point
+//   e2e_image_tool compare A B                     prints both sizes and the mean
+//                                                  difference over the whole image
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -169,6 +172,35 @@ int diff(char** argv)
     return 0;
 }
 
+int compare(const char* a, const char* b)
+{
+    const QImage first = QImage(QString::fromLocal8Bit(a)).convertToFormat(QImage::Format_RGB32);
+    const QImage second = QImage(QString::fromLocal8Bit(b)).convertToFormat(QImage::Format_RGB32);
+    if (first.isNull() || second.isNull())
+        return 1;
+    std::printf("%dx%d %dx%d ", first.width(), first.height(), second.width(), second.height());
+    if (first.size() != second.size())
+        std::printf("-1\n");
+    else
+        std::printf("%.3f\n", meanDiff(first, second, first.rect()));
+    return 0;
+}
+
+int printPixels(int argc, char** argv)
+{
+    const QImage image(QString::fromLocal8Bit(argv[2]));
+    if (image.isNull())
+        return 1;
+    for (int i = 3; i < argc; ++i) {
+        int x = -1, y = -1;
+        if (std::sscanf(argv[i], "%d,%d", &x, &y) != 2 || !image.rect().contains(x, y))
+            return 2;
+        const QRgb pixel = image.pixel(x, y);
+        std::printf("%d %d %d\n", qRed(pixel), qGreen(pixel), qBlue(pixel));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,8 +215,12 @@ int main(int argc, char** argv)
         return greenbar(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (argc == 5 && std::strcmp(argv[1], "dullphoto") == 0)
         return writeDullPhoto(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "compare") == 0)
+        return compare(argv[2], argv[3]);
     if (argc == 8 && std::strcmp(argv[1], "diff") == 0)
         return diff(argv);
-    std::fprintf(stderr, "usage: %s photo|dullphoto OUTPUT.jpg W H | grab OUTPUT.png | inspect SHOT PHOTO | greenbar SHOT Y X0 X1 | diff A B X Y W H\n", argv[0]);
+    if (argc >= 4 && std::strcmp(argv[1], "pixels") == 0)
+        return printPixels(argc, argv);
+    std::fprintf(stderr, "usage: %s photo|dullphoto OUTPUT.jpg W H | grab OUTPUT.png | inspect SHOT PHOTO | greenbar SHOT Y X0 X1 | diff A B X Y W H | pixels IMAGE X,Y... | compare A B\n", argv[0]);
     return 2;
 }

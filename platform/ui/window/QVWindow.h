@@ -28,6 +28,9 @@ public:
 
     bool isMovable() const { return m_movable; }
     void setMovable(bool movable) { m_movable = movable; }
+    // Whether the user may resize the window; code that resizes it on a drag asks this.
+    bool isResizable() const { return m_resizable; }
+    void setResizable(bool resizable) { m_resizable = resizable; }
 
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor& color);
@@ -87,6 +90,7 @@ private:
     QPointer<QVLayerView> m_content;
     QColor m_background;
     bool m_movable = true;
+    bool m_resizable = true;
     quint64 m_collectionBehavior = 0;
     QEventLoop* m_modalLoop = nullptr;
     bool m_wasFullScreen = false;

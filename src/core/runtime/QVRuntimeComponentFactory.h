@@ -25,10 +25,10 @@ class QVStylesManager;
 
 // The facade's managers as this application runs them: the photo library's
 // real managers on the process's queues and image cache, the telemetry
-// subsystem's network manager and tracker. Only the batch presets (export)
-// remain stand-ins. The facade owns the factory for the whole run, so what
-// the factory keeps here (the settings bridges, the reporter, telemetry)
-// outlives the managers.
+// subsystem's network manager and tracker. The batch presets stay a stand-in
+// here; the export subsystem's factory adds them. The facade owns the factory
+// for the whole run, so what the factory keeps here (the settings bridges,
+// the reporter, telemetry) outlives the managers.
 //
 // The accessors answer the objects made so far (null before); main thread.
 class QVRuntimeComponentFactory : public QVDefaultAppComponentFactory {

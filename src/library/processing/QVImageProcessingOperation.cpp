@@ -78,14 +78,97 @@ void QVImageProcessingOperation::cancel()
 {
     QVImageTaskOperation::cancel();
     std::shared_ptr<QVCancelFlagWrapper> flag;
+    std::shared_ptr<QVDecodeAheadSlot> slot;
     {
         std::lock_guard lock(m_stateMutex);
         flag = m_cancelFlag;
+        slot = std::move(m_aheadSlot);
     }
     if (flag)
         flag->setCancelFlagToTrue();
+    slot.reset();
     const auto request = params();
     QVLogDebug("Cancelled processing %s, type: %lld", qUtf8Printable(fileName()), request ? request->type() : 0);
+}
+
+QSizeF QVImageProcessingOperation::originalFitSize(const QVImageTaskParams& request, const QSizeF& imageSize)
+{
+    const auto batchPreset = std::dynamic_pointer_cast<const QVProcessingBatchPreset>(request.batchPreset());
+    const QSizeF resized = batchPreset ? batchPreset->evaluateFitSize(imageSize) : QSizeF();
+    if (!resized.isEmpty())
+        return resized;
+    const QSizeF typeFitSize = sizeFromImageType(request.type());
+    return typeFitSize.isEmpty() ? imageSize : QVImageUtils::convertSize(imageSize, typeFitSize);
+}
+
+bool QVImageProcessingOperation::canDecodeAhead() const
+{
+    // Thumbnails only: their decodes are small, and previews keep a processor per photo.
+    const auto request = params();
+    return request && request->type() == QVImageTypeThumbnail && !request->batchPreset()
+        && !request->lensCorrectionPreset();
+}
+
+bool QVImageProcessingOperation::startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QThreadPool& threads)
+{
+    const auto request = params();
+    if (!request || !canDecodeAhead() || isCancelled() || isExecuting() || isFinished())
+        return false;
+    auto result = std::make_shared<QVDecodeAheadResult>();
+    std::shared_ptr<QVCancelFlagWrapper> flag;
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (m_ahead)
+            return false;
+        m_ahead = result;
+        m_aheadSlot = std::move(slot);
+        if (!m_cancelFlag)
+            m_cancelFlag = QVCancelFlagWrapper::create();
+        flag = m_cancelFlag;
+    }
+    const std::weak_ptr<QVAsyncOperation> weakSelf = weak_from_this();
+    threads.start([weakSelf, result, flag, request] {
+        const auto self = std::static_pointer_cast<QVImageProcessingOperation>(weakSelf.lock());
+        if (!self || self->isCancelled()) {
+            result->deliver(QImage());
+            return;
+        }
+        const QSizeF imageSize = QVImageUtils::sizeForImageWithPath(request->path());
+        const QSizeF fitSize = originalFitSize(*request, imageSize);
+        const auto imageProcessor = self->processor();
+        if (!imageProcessor) {
+            result->deliver(QImage());
+            return;
+        }
+        // The decode and the render run on the processor's own thread; this thread is free at once.
+        imageProcessor->loadImageAtURL(
+            request->path(), fitSize, flag, [weakSelf, result, request, imageProcessor, imageSize, fitSize](const QImage& loaded) {
+                const auto self = std::static_pointer_cast<QVImageProcessingOperation>(weakSelf.lock());
+                const QImage original = imageAtFitSize(loaded, fitSize);
+                if (!self || self->isCancelled() || original.isNull()) {
+                    result->deliver(original);
+                    return;
+                }
+                self->renderAhead(request, imageProcessor, imageSize, fitSize, original, result);
+            });
+    });
+    return true;
+}
+
+void QVImageProcessingOperation::renderAhead(const std::shared_ptr<QVImageTaskParams>& request,
+                                             const std::shared_ptr<QVImageProcessorProtocol>& processor,
+                                             const QSizeF& imageSize, const QSizeF& fitSize, const QImage& original,
+                                             const std::shared_ptr<QVDecodeAheadResult>& result)
+{
+    // As startProcessing and effectPass do for a thumbnail without lens correction.
+    const QSizeF canvasSize = processor->canvasSize().isEmpty() ? imageSize : processor->canvasSize();
+    const bool withFaces = request->isFaceEnhancerEnabled() && processor->hasFaces();
+    const bool eyes = withFaces && m_context->eyesEnlargeEnabled && m_context->eyesEnlargeEnabled();
+    const QVPresetList presets = withFaces ? request->effectsPresetsWithFaces() : request->effectsPresetsWithoutFaces();
+    QVPresetHelpers::installLayersCreatedWithPresets(presets, eyes, *processor, m_context->layerFactory);
+    processor->setExportMode(false);
+    processor->processImageRect(QRectF(QPointF(0, 0), canvasSize), fitSize,
+                                [result, original](const QImage& rendered) { result->deliver(original, rendered); });
 }
 
 void QVImageProcessingOperation::release()
@@ -148,10 +231,18 @@ void QVImageProcessingOperation::main()
         return;
     }
 
+    std::shared_ptr<QVDecodeAheadResult> ahead;
+    std::shared_ptr<QVDecodeAheadSlot> slot;
     {
         std::lock_guard lock(m_stateMutex);
-        m_cancelFlag = QVCancelFlagWrapper::create();
+        // An early decode made the flag already; its cancel must reach that decode.
+        if (!m_cancelFlag)
+            m_cancelFlag = QVCancelFlagWrapper::create();
+        ahead = m_ahead;
+        slot = std::move(m_aheadSlot);
     }
+    // Its turn has come: the next operation may start decoding ahead.
+    slot.reset();
     if (isCancelled()) {
         complete();
         return;
@@ -160,13 +251,7 @@ void QVImageProcessingOperation::main()
         return;
 
     run->imageSize = QVImageUtils::sizeForImageWithPath(run->path);
-    const QSizeF resized = run->batchPreset ? run->batchPreset->evaluateFitSize(run->imageSize) : QSizeF();
-    if (!resized.isEmpty()) {
-        run->fitSize = resized;
-    } else {
-        const QSizeF typeFitSize = sizeFromImageType(run->type);
-        run->fitSize = typeFitSize.isEmpty() ? run->imageSize : QVImageUtils::convertSize(run->imageSize, typeFitSize);
-    }
+    run->fitSize = originalFitSize(*run->request, run->imageSize);
 
     if (isCancelled()) {
         complete();
@@ -217,8 +302,7 @@ void QVImageProcessingOperation::main()
         std::lock_guard lock(m_stateMutex);
         flag = m_cancelFlag;
     }
-    imageProcessor->loadImageAtURL(
-        run->path, run->fitSize, flag, weakHandler([run, imageProcessor](QVImageProcessingOperation& self, const QImage& loaded) {
+    const ResultHandler onLoaded = weakHandler([run, imageProcessor](QVImageProcessingOperation& self, const QImage& loaded) {
             QVLogDebug("Image did load before processing: %s, type: %lld, size {%d, %d}", qUtf8Printable(self.fileName()),
                        run->type, loaded.width(), loaded.height());
             if (self.cancelPoint())
@@ -236,7 +320,30 @@ void QVImageProcessingOperation::main()
             if (run->type != QVImageTypeFullSize)
                 self.m_context->cache->updateCacheImage(original, run->path, cachedTypeForImageType(run->type));
             self.startProcessing(run, imageProcessor);
-        }));
+        });
+    if (ahead) {
+        const std::weak_ptr<QVAsyncOperation> weakSelf = weak_from_this();
+        ahead->then([weakSelf, run, imageProcessor, onLoaded](const QImage& loaded, const QImage& rendered) {
+            const auto self = std::static_pointer_cast<QVImageProcessingOperation>(weakSelf.lock());
+            if (!self)
+                return;
+            if (rendered.isNull() || loaded.isNull()) {
+                // Nothing rendered ahead: the turn renders as usual.
+                onLoaded(loaded);
+                return;
+            }
+            if (self->cancelPoint())
+                return;
+            {
+                std::lock_guard lock(self->m_stateMutex);
+                self->m_originalImage = loaded;
+            }
+            self->m_context->cache->updateCacheImage(loaded, run->path, cachedTypeForImageType(run->type));
+            QVLogDebug("Began processing %s, type: %lld (rendered ahead)", qUtf8Printable(self->fileName()), run->type);
+            self->completeWithFitSize(run->fitSize, QImage(), rendered);
+        });
+    } else
+        imageProcessor->loadImageAtURL(run->path, run->fitSize, flag, onLoaded);
 }
 
 void QVImageProcessingOperation::startProcessing(const std::shared_ptr<Run>& run,

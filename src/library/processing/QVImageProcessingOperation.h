@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/loading/QVDecodeAheadPool.h"
 #include "library/loading/QVImageTaskOperation.h"
 #include "library/processing/QVImageProcessingContext.h"
 #include "library/tasks/QVSyncTaskManager.h"
@@ -26,9 +27,14 @@ class QVCancelFlagWrapper;
 // validation has found invalid is not processed: the run ends at once with
 // the callbacks and null images.
 //
+// A thumbnail request without a lens preset may decode its original and
+// render it with its request's layers ahead of its turn (QVDecodeAheadPool);
+// its turn then takes those images. The cache is filled, and the callbacks
+// run, only in the operation's turn, as without it.
+//
 // Threads: main on the queue's worker, the rest on the processor's threads.
 // Images are read after the operation has finished.
-class QVImageProcessingOperation : public QVImageTaskOperation {
+class QVImageProcessingOperation : public QVImageTaskOperation, public QVDecodeAheadable {
 public:
     QVImageProcessingOperation(std::shared_ptr<QVImageTaskParams> params,
                                std::shared_ptr<const QVImageProcessingContext> context);
@@ -42,6 +48,9 @@ public:
 
     void cancel() override;
 
+    bool canDecodeAhead() const override;
+    bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QThreadPool& threads) override;
+
     // Entity kind of the cached original: 1 → 2, 2 → 4, 3 → 3, otherwise 1.
     static qint64 cachedTypeForImageType(qint64 imageType);
     static constexpr qint64 kLensCorrectedKind = 3;
@@ -54,6 +63,12 @@ private:
     using ResultHandler = std::function<void(const QImage&)>;
 
     bool cancelPoint();
+    // The same layers and render as the turn: used ahead of it.
+    void renderAhead(const std::shared_ptr<QVImageTaskParams>& request,
+                     const std::shared_ptr<QVImageProcessorProtocol>& processor, const QSizeF& imageSize,
+                     const QSizeF& fitSize, const QImage& original, const std::shared_ptr<QVDecodeAheadResult>& result);
+    // The fit size of the request's original (the batch preset's, else the type's).
+    static QSizeF originalFitSize(const QVImageTaskParams& request, const QSizeF& imageSize);
     void release();
     void startProcessing(const std::shared_ptr<Run>& run, const std::shared_ptr<QVImageProcessorProtocol>& processor);
     void effectPass(const std::shared_ptr<Run>& run, const std::shared_ptr<QVImageProcessorProtocol>& processor);
@@ -70,4 +85,6 @@ private:
     QImage m_originalImage;
     QImage m_processedImage;
     QImage m_lensCorrectionImage;
+    std::shared_ptr<QVDecodeAheadResult> m_ahead;
+    std::shared_ptr<QVDecodeAheadSlot> m_aheadSlot;
 };

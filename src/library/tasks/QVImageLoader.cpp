@@ -24,7 +24,10 @@ bool QVImageLoader::runOperation(const std::shared_ptr<QVSyncOperation>& operati
     const auto* processable = dynamic_cast<const QVImageProcessable*>(operation.get());
     if (!processable || !processable->params())
         return false;
-    return addSyncOperation(operation, processable->params()->cacheKey());
+    if (!addSyncOperation(operation, processable->params()->cacheKey()))
+        return false;
+    decodeAhead(operation);
+    return true;
 }
 
 std::shared_ptr<QVSyncOperation> QVImageLoader::imageLoadOperationAtPath(const QString& path, qint64 imageType,

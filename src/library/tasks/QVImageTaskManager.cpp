@@ -40,7 +40,10 @@ std::shared_ptr<QVRecordedOperationQueue> QVImageTaskManager::queueForParams(con
 bool QVImageTaskManager::recordOperation(const std::shared_ptr<QVSyncOperation>& operation,
                                          const QVImageTaskParams& params)
 {
-    return addOperation(queueForParams(params), operation, params.cacheKey());
+    if (!addOperation(queueForParams(params), operation, params.cacheKey()))
+        return false;
+    decodeAhead(operation);
+    return true;
 }
 
 bool QVImageTaskManager::createAndRunOperationWithTaskParams(const std::shared_ptr<QVImageTaskParams>& params,

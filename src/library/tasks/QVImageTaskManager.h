@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/loading/QVDecodeAheadPool.h"
 #include "library/tasks/QVSyncTaskManager.h"
 
 // Turns requests into operations on the manager's queues: de-duplication by
@@ -9,6 +10,9 @@
 // Routing of a new operation: type 1 to the high-priority queue, else
 // priority 5 to the style-reload queue, else the sync queue; a manager
 // without the routed queue uses its sync queue.
+//
+// Queued thumbnail operations decode ahead of their turn through the
+// manager's pool (a few at a time); the queues keep their order.
 //
 // createAndRunOperationWithTaskParams() is called from one queue at a time
 // (the facade's app queue), which serialises its check and recording.
@@ -37,8 +41,15 @@ public:
     // processing.
     void cancelTaskAtPath(const QString& path);
 
+    QVDecodeAheadPool& decodeAheadPool() const { return *m_decodeAhead; }
+
 protected:
+    // Hands a queued operation to the pool (it decides whether it decodes ahead).
+    void decodeAhead(const std::shared_ptr<QVSyncOperation>& operation) { m_decodeAhead->enqueue(operation); }
     // The queue a new operation for the request goes to.
     std::shared_ptr<QVRecordedOperationQueue> queueForParams(const QVImageTaskParams& params) const;
     bool recordOperation(const std::shared_ptr<QVSyncOperation>& operation, const QVImageTaskParams& params);
+
+private:
+    std::shared_ptr<QVDecodeAheadPool> m_decodeAhead = QVDecodeAheadPool::create();
 };

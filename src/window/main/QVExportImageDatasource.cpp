@@ -70,10 +70,20 @@ void QVExportImageDatasource::removePathsWithoutValidation(const QStringList& pa
     m_mutablePathsWithoutValidation.removeIf([&gone](const QString& p) { return gone.contains(p); });
 }
 
-void QVExportImageDatasource::upatePaths(const QStringList& paths, bool isValid)
+void QVExportImageDatasource::upatePaths(const QStringList& given, bool isValid)
 {
-    removePathsWithoutValidation(paths);
-    if (!isValid)
+    // Only paths still pending join: one removed while it was being validated
+    // (validation can only be cancelled as a whole) must not come back.
+    QStringList paths;
+    {
+        const QSet<QString> gone(given.begin(), given.end());
+        std::lock_guard lock(m_pendingMutex);
+        for (const QString& p : std::as_const(m_mutablePathsWithoutValidation))
+            if (gone.contains(p))
+                paths << p;
+        m_mutablePathsWithoutValidation.removeIf([&gone](const QString& p) { return gone.contains(p); });
+    }
+    if (!isValid || paths.isEmpty())
         return;
     if (QVIsMainThread()) {
         addPaths(paths);

@@ -50,7 +50,7 @@ public:
     // Appends to the pending list the paths neither in the source list nor pending.
     void addPathsWithoutValidation(const QStringList& paths);
     void removePathsWithoutValidation(const QStringList& paths);
-    // Takes the paths off the pending list; valid ones join the list.
+    // Takes the paths off the pending list; valid ones that were still pending join the list.
     void upatePaths(const QStringList& paths, bool isValid);
     QStringList pathsWithoutValidation() const;
     void clearPathsWithoutValidation();

@@ -40,6 +40,12 @@ QVBasicExportSingleImageViewController::~QVBasicExportSingleImageViewController(
         m_observation->stopImageProcessingObservation();
 }
 
+void QVBasicExportSingleImageViewController::stopImageProcessingObservation()
+{
+    if (m_observation)
+        m_observation->stopImageProcessingObservation();
+}
+
 QString QVBasicExportSingleImageViewController::exportViewControllerStateStringFromState(qint64 state)
 {
     switch (state) {

@@ -127,6 +127,8 @@ protected:
     virtual void prepareToTransitionWithViewsToShow(QList<QVLayerView*>& viewsToShow,
                                                     QList<QVLayerView*>& viewsToHide, qint64 state);
     QVSingleImageServices& services() const { return *m_services; }
+    // Stops waiting for the photo being processed (a cancelled export's screen).
+    void stopImageProcessingObservation();
 
 private:
     std::function<void()> prepareTransitionToState(qint64 state, bool animated);

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -148,12 +149,74 @@ TEST(QVBatchPresetFile, EveryRowReadsTheSameFromXMLAndBinary)
              EXPECT_DOUBLE_EQ(p->format()->quality(), 0.25);
              EXPECT_EQ(p->format()->colorSpace(), 0);
          }},
+        {"a number where a string belongs is converted",
+         [] {
+             auto d = validDic();
+             d["uuid"] = 42;
+             d["resizing"] = QVariantMap{{"type", 1}, {"value", 800}};
+             d["naming"] = QVariantMap{{"base", "not a dictionary"}};
+             return d;
+         },
+         [](const auto& p) {
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->uuid(), "42");
+             EXPECT_EQ(p->resizing()->value(), QString("800"));
+             EXPECT_FALSE(p->naming()->base()) << "a string is no entry";
+         }},
     };
     for (const FileRow& row : rows)
         for (Format format : {Format::XML, Format::Binary}) {
             SCOPED_TRACE(std::string(row.name) + (format == Format::XML ? " (XML)" : " (binary)"));
             row.check(throughFile(row.dic(), format));
         }
+}
+
+// Whatever a file holds, reading never crashes and writing gives back a
+// dictionary that reads the same.
+TEST(QVBatchPresetFile, RandomDictionariesReadSafely)
+{
+    std::mt19937 random(20191224);
+    const QStringList keys{"saving", "naming", "format", "resizing", "preset type", "version", "uuid", "path",
+                           "overwrite", "batchOutputFolderURLBookmark", "prefix", "base", "suffix",
+                           "capitalization", "type", "value", "export type", "quality", "color space",
+                           "tiff properties", "compression type", "depth", "enlarge"};
+    std::function<QVariant(int)> value = [&](int depth) -> QVariant {
+        switch (random() % (depth > 3 ? 6 : 8)) {
+        case 0: return qint64(int(random() % 70000) - 5000);
+        case 1: return double(random() % 1000) / 100.0;
+        case 2: return bool(random() % 2);
+        case 3: return QStringLiteral("v%1").arg(random() % 100);
+        case 4: return QByteArray(int(random() % 8), 'x');
+        case 5: return QVariantList{qint64(1), QStringLiteral("a")};
+        default: {
+            QVariantMap map;
+            for (int i = 0, n = int(random() % 6); i < n; ++i)
+                map.insert(keys[random() % keys.size()], value(depth + 1));
+            return map;
+        }
+        }
+    };
+    int accepted = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QVariantMap dic = value(6).toMap();
+        for (int i = 0; i < 6; ++i)
+            dic.insert(keys[random() % 7], value(0));
+        if (round % 2) {
+            // Half the rounds get an identity, so the records' readers see the noise.
+            dic.insert("preset type", 2);
+            dic.insert("version", 1);
+            dic.insert("uuid", "U");
+        }
+        const auto preset = QVBatchPreset::initWithDic(dic);
+        if (!preset)
+            continue;
+        ++accepted;
+        const auto again = QVBatchPreset::initWithDic(preset->serialize());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->serialize(), preset->serialize());
+        preset->evaluateFitSize(QSizeF(4000, 3000));
+    }
+    EXPECT_GT(accepted, 900) << "the table must reach the record readers";
 }
 
 TEST(QVBatchPresetFile, ATextFileIsNoPropertyList)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "export/batch/ui/QVBatchPresetSelectorViewController.h"
+#include "toolkit/windows/QVWindowController.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The "EXPORT OPTIONS" window (750 x 526): the preset lists and settings,
+// shown above the other windows, which ignore input while it is open, as do
+// the import and export menus. Its completion runs exactly once: with the
+// preset after "Continue", with none when the window closes any other way.
+// Main thread only.
+class QVBatchSettingsWindowController : public QVWindowController, public QVBatchPresetSelectorViewControllerDelegate {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(std::shared_ptr<QVBatchPreset>)>;
+    static constexpr const char* kInterfaceName = "QVBatchSettingsWindowController";
+
+    // Null store: the facade's.
+    explicit QVBatchSettingsWindowController(QVBatchPresetManager* store = nullptr,
+                                             QVBatchPresetSelectorPresenter::Environment environment = {},
+                                             QVBatchSavingViewController::ChooseFolder chooseFolder = {});
+    ~QVBatchSettingsWindowController() override;
+
+    QString windowControllerNibName() const override { return QString::fromLatin1(kInterfaceName); }
+    std::optional<QVViewControllerClass> viewControllerClass() const override;
+    QSizeF fixedSize() const override { return QSizeF(750, 526); }
+
+    // Shows the window (asynchronously, centred, above the others) starting
+    // from the save panel's options.
+    void showWithExportProperties(std::optional<QVariantMap> properties, Completion completion);
+
+    void windowDidLoad() override;
+    void configureViewController() override;
+    void windowWillClose() override;
+    void batchPresetSelectorOKDidClick(QVBatchPresetSelectorViewController* selector) override;
+
+    QVBatchPresetSelectorViewController* selector() const;
+    // Turns input of every other top-level window and the import/export
+    // menus off or back on.
+    void enableInteractionForOtherWindows(bool enabled);
+
+    // The environment of a real run: the last save panel's folder, the delete
+    // question, errors as alerts.
+    static QVBatchPresetSelectorPresenter::Environment defaultEnvironment();
+    static QVBatchSavingViewController::ChooseFolder defaultChooseFolder();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void finishWithResult(std::shared_ptr<QVBatchPreset> result);
+
+    QVBatchPresetManager& m_store;
+    QVBatchPresetSelectorPresenter::Environment m_environment;
+    QVBatchSavingViewController::ChooseFolder m_chooseFolder;
+    Completion m_completion;
+    std::optional<QVariantMap> m_exportOptionProperties;
+    QList<QPointer<QWidget>> m_disabledWindows;
+    bool m_othersDisabled = false;
+    bool m_monitoring = false;
+};

@@ -1,0 +1,260 @@
+// The single-image screen with its export panel: the panel's callbacks move
+// the screen's states, the context menu's rules, the dim under the open
+// destination menu and the centre kept for a new photo.
+#include "../../toolkit/ToolkitTestSupport.h"
+#include "core/QVApp.h"
+#include "core/menus/QVMenuItem.h"
+#include "export/panel/QVExportSpringMenu.h"
+#include "foundation/QVNotificationCenter.h"
+#include "library/services/QVLibraryImageServices.h"
+#include "library/tasks/QVImageProcessingResult.h"
+#include "library/tasks/QVImageTypes.h"
+#include "ui/animation/QVAnimationClock.h"
+#include "window/single/QVExportSingleImageViewController.h"
+#include "window/single/QVSingleImageServices.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage solid(QColor c, int w = 300, int h = 200)
+{
+    QImage i(w, h, QImage::Format_ARGB32_Premultiplied);
+    i.fill(c);
+    return i;
+}
+
+class FakeServices : public QVSingleImageServices {
+public:
+    QHash<QString, QImage> cachedProcessed, cachedOriginal;
+    QVNotificationCenter center;
+    QImage processedImageAtPath(const QString& p, qint64) override { return cachedProcessed.value(p); }
+    QImage originalImageAtPath(const QString& p, qint64) override { return cachedOriginal.value(p); }
+    QImage lensedPreviewAtPath(const QString&) override { return {}; }
+    void loadBlurredImageAtPath(const QString&, std::function<void(const QImage&)> c) override { c(solid(Qt::gray)); }
+    void processImageAtPath(const QString&, qint64, qint64) override {}
+    void cancelProcessingImageAtPath(const QString&, qint64) override {}
+    void cleanProcessedImageAt(const QString&, const QList<int>&) override {}
+    void cleanAt(const QString&, const QList<int>&) override {}
+    double boostAmountForImagePath(const QString&) override { return 1.0; }
+    void updateBoostAmount(double, const QString&) override {}
+    bool autoLensCorrectionEnabled() override { return false; }
+    bool isRAW(const QString&) override { return false; }
+    QSizeF imageSizeAtPath(const QString&) override { return QSizeF(4000, 3000); }
+    QVNotificationCenter* notificationCenter() override { return &center; }
+};
+
+struct MenuWorld {
+    bool lens = false, face = true, eyes = false, menus = true, raw = false;
+    qsizetype sources = 1;
+    QStringList appliedToAll;
+    QVSingleImageMenuSettings settings()
+    {
+        QVSingleImageMenuSettings s;
+        s.lensCorrection = [this] { return lens; };
+        s.faceEnhancement = [this] { return face; };
+        s.eyesEnlargement = [this] { return eyes; };
+        s.setLensCorrection = [this](bool on) { lens = on; };
+        s.setFaceEnhancement = [this](bool on) { face = on; };
+        s.setEyesEnlargement = [this](bool on) { eyes = on; };
+        s.importExportMenusEnabled = [this] { return menus; };
+        s.sourcePathsCount = [this] { return sources; };
+        s.isRAW = [this](const QString&) { return raw; };
+        s.applyToAll = [this](const QString& p) { appliedToAll << p; };
+        return s;
+    }
+};
+
+class NullManager : public QVExportManagable {
+public:
+    void exportWithType(QVExportType) override {}
+    void cancelProcessing() override { ++cancels; }
+    void finishExport() override {}
+    QVExportProgressUpdatable* progressUpdater() const override { return updater; }
+    void setProgressUpdater(QVExportProgressUpdatable* u) override { updater = u; }
+    QStringList paths() const override { return {}; }
+    QVExportType type() const override { return 0; }
+    QVExportOptionsViewDelegate* exportOptionDelegate() const override { return nullptr; }
+    void setExportOptionDelegate(QVExportOptionsViewDelegate*) override {}
+    QVExportProgressUpdatable* updater = nullptr;
+    int cancels = 0;
+};
+
+class ExportSingleScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QVExportPanelServices panel = QVExportPanelServices::defaults();
+        panel.makeManager = [this](unsigned) {
+            auto m = std::make_unique<NullManager>();
+            manager = m.get();
+            return std::unique_ptr<QVExportManagable>(std::move(m));
+        };
+        panel.playCompleteSound = [] {};
+        panel.beginPills = [] {
+            QVExportBeginPills pills = QVExportBeginPills::standIns();
+            pills.catalogue = [] { return QList<QVExportMenuItem>{{"disk", 0}, {"email", 2}}; };
+            return pills;
+        };
+        screen = std::make_unique<QVExportSingleImageViewController>(QImage(), &services, world.settings(), panel);
+        screen->view()->setFrame(QRectF(0, 0, 900, 600));
+        services.cachedProcessed[path] = solid(QColor(200, 120, 60));
+        services.cachedOriginal[path] = solid(QColor(90, 90, 90));
+        screen->showProcessedImageWithPath(path, false);
+        settle();
+    }
+    void settle(double seconds = 3)
+    {
+        for (double t = 0; t < seconds; t += 0.1) {
+            QCoreApplication::processEvents();
+            scoped.clock.advance(0.1);
+            screen->view()->layoutSubtreeIfNeeded();
+        }
+        QCoreApplication::processEvents();
+    }
+    QVExportSingleImageViewController::State state() { return QVExportSingleImageViewController::State(screen->currentState()); }
+
+    QVScopedManualClock scoped;
+    FakeServices services;
+    MenuWorld world;
+    NullManager* manager = nullptr;
+    std::unique_ptr<QVExportSingleImageViewController> screen;
+    const QString path = QStringLiteral("/photos/garden.jpg");
+};
+
+TEST_F(ExportSingleScreenTest, PanelCarriesThePhotoAndDrivesTheScreensStates)
+{
+    QVExportViewController* panel = screen->exportViewController();
+    EXPECT_EQ(screen->exportControllerPathsToShare(), QStringList{path});
+    EXPECT_EQ(panel->view()->superview(), screen->view()) << "the panel covers the screen";
+    EXPECT_EQ(state(), 1);
+    renderForReview(*screen->view(), "single-export-begin", 1.0);
+
+    panel->exportImages({path}, 2);
+    manager->updater->onExportStarted(manager);
+    settle();
+    EXPECT_EQ(state(), 2) << "exporting";
+    EXPECT_EQ(screen->exportState(), 1);
+    renderForReview(*screen->view(), "single-export-in-progress", 1.0);
+
+    panel->exportActionedBasicViewDidClickActionButton(panel->exportInProgressView()); // CANCEL
+    settle();
+    EXPECT_EQ(state(), 1) << "back to the enhanced photo";
+    EXPECT_EQ(manager->cancels, 1);
+    EXPECT_EQ(screen->exportState(), 0);
+
+    panel->exportImages({path}, 2);
+    manager->updater->onExportStarted(manager);
+    manager->updater->updateProgress(1, 1);
+    manager->updater->onExportFinished(manager);
+    settle(6);
+    EXPECT_EQ(screen->exportState(), 2);
+    renderForReview(*screen->view(), "single-export-end", 1.0);
+    panel->exportActionedBasicViewDidClickActionButton(panel->exportEndView()); // DONE
+    settle();
+    EXPECT_EQ(state(), 1);
+    EXPECT_FALSE(screen->exportAnimating());
+    EXPECT_EQ(screen->animatableViews().keys(), QStringList{"QVSingleViewControllerMainView"});
+}
+
+TEST_F(ExportSingleScreenTest, ContextMenuRules)
+{
+    QAction* lens = screen->menuItemWithTag(QVExportSingleImageViewController::kLensTag);
+    QAction* face = screen->menuItemWithTag(QVExportSingleImageViewController::kFaceTag);
+    QAction* eyes = screen->menuItemWithTag(QVExportSingleImageViewController::kEyesTag);
+    QAction* all = screen->applyToAllItem();
+    ASSERT_TRUE(lens && face && eyes && all);
+    EXPECT_EQ(lens->text(), "Automatic Lens Correction");
+    EXPECT_EQ(lens->shortcut().toString().toLower(), "l");
+
+    struct Row {
+        const char* name;
+        bool menus, face, raw;
+        qsizetype sources;
+        bool exporting;
+        bool lensOn, faceOn, eyesOn, allShown, allOn;
+    } rows[] = {
+        // name               menus  face   raw    n  export lens   face   eyes   all-shown all-on
+        {"jpeg, one photo",   true,  true,  false, 1, false, false, true,  true,  false, false},
+        {"raw, two photos",   true,  true,  true,  2, false, true,  true,  true,  true,  true},
+        {"face off",          true,  false, true,  3, false, true,  true,  false, true,  true},
+        {"options window up", false, true,  true,  3, false, false, false, false, true,  true},
+        {"exporting",         true,  true,  true,  3, true,  false, false, false, true,  false},
+    };
+    for (const Row& row : rows) {
+        world.menus = row.menus;
+        world.face = row.face;
+        world.raw = row.raw;
+        world.sources = row.sources;
+        if (row.exporting) {
+            screen->exportViewController()->exportImages({path}, 2);
+            manager->updater->onExportStarted(manager);
+        }
+        EXPECT_EQ(screen->validateMenuItem(lens), row.lensOn) << row.name;
+        EXPECT_EQ(screen->validateMenuItem(face), row.faceOn) << row.name;
+        EXPECT_EQ(screen->validateMenuItem(eyes), row.eyesOn) << row.name;
+        EXPECT_EQ(screen->validateMenuItem(all), row.allOn) << row.name;
+        EXPECT_EQ(all->isVisible(), row.allShown) << row.name;
+        if (!row.exporting) {
+            EXPECT_EQ(lens->isVisible(), row.lensOn) << row.name << ": hidden exactly when not enabled";
+        }
+        EXPECT_EQ(face->isChecked(), row.face) << row.name;
+    }
+}
+
+TEST_F(ExportSingleScreenTest, TogglesFlipTheSettingAndTellTheScreens)
+{
+    int notices = 0;
+    QVObserverToken token = QVNotificationCenter::defaultCenter().addObserver(
+        "QVAppMenuSettingsDidChange", QVariant(), [&](const QVNotification&) { ++notices; });
+    QAction* face = screen->menuItemWithTag(QVExportSingleImageViewController::kFaceTag);
+    screen->menuSettingSwitched(face);
+    EXPECT_FALSE(world.face);
+    screen->menuSettingSwitched(screen->menuItemWithTag(QVExportSingleImageViewController::kLensTag));
+    EXPECT_TRUE(world.lens);
+    EXPECT_EQ(notices, 2);
+
+    auto* temperature = new QVMenuItem("Auto", "menuSettingSwitched", "", screen.get());
+    temperature->setTag(QVExportSingleImageViewController::kColorTemperatureTag);
+    screen->menuSettingSwitched(temperature);
+    EXPECT_EQ(notices, 3) << "20708 only tells";
+    auto* other = new QVMenuItem("Other", "menuSettingSwitched", "", screen.get());
+    other->setTag(20702);
+    screen->menuSettingSwitched(other);
+    EXPECT_EQ(notices, 3) << "other tags do nothing here";
+    EXPECT_FALSE(world.eyes);
+
+    screen->selectMenuApplayAll();
+    EXPECT_EQ(world.appliedToAll, QStringList{path});
+}
+
+TEST_F(ExportSingleScreenTest, OpenDestinationMenuDimsTheScreenBelowThePanel)
+{
+    auto* begin = dynamic_cast<QVExportBeginView*>(screen->exportViewController()->exportBeginView());
+    ASSERT_NE(begin, nullptr);
+    screen->onSpringMenuWillChangeState(begin->exportMenu());
+    EXPECT_TRUE(screen->isOverlayShown());
+    begin->exportMenu()->switchExpanded();
+    settle();
+    EXPECT_TRUE(screen->isOverlayShown());
+    renderForReview(*screen->view(), "single-export-menu-open", 1.0);
+    begin->exportMenu()->switchExpanded();
+    EXPECT_FALSE(screen->isOverlayShown()) << "hidden as the menu starts to close";
+
+    QVSpringMenu other;
+    screen->onSpringMenuWillChangeState(&other);
+    EXPECT_FALSE(screen->isOverlayShown()) << "other pills do not dim";
+}
+
+TEST(ExportSingleScreenGeometry, NewPhotoKeepsTheWindowCentre)
+{
+    const QRectF old(100, 100, 800, 600);
+    EXPECT_EQ(QVExportSingleImageViewController::centredOrigin(old, QSizeF(600, 800)), QPointF(200, 0));
+    EXPECT_EQ(QVExportSingleImageViewController::centredOrigin(old, QSizeF(800, 600)), QPointF(100, 100));
+    const QPointF origin = QVExportSingleImageViewController::centredOrigin(old, QSizeF(1000, 500));
+    EXPECT_EQ(QRectF(origin, QSizeF(1000, 500)).center(), old.center());
+}
+
+} // namespace
