@@ -10,6 +10,8 @@
 #include "export/QVExportComponentFactory.h"
 #include "desktop/QVSingleInstance.h"
 #include "export/QVExportSetup.h"
+#include "export/plugin/QVPluginController.h"
+#include "export/plugin/QVPluginSession.h"
 #include "desktop/QVTerminationSignals.h"
 #include "foundation/QVBundle.h"
 #include "foundation/QVLog.h"
@@ -104,7 +106,13 @@ int main(int argc, char** argv)
         reporter->setImageServices(library->imageServices());
         auto windowLibrary =
             std::make_shared<QVAppWindowLibrary>(*library->sourceManager(), *library->imageValidation(), *reporter);
-        return std::make_unique<QVVantorelWindowController>(QVWindowControllerEnvironment::standard(windowLibrary));
+        QVWindowControllerEnvironment windowEnvironment = QVWindowControllerEnvironment::standard(windowLibrary);
+        windowEnvironment.cancelPlugin = [] { QVPluginSession::windowController().cancelPlugin(); };
+        windowEnvironment.installPlugins = [] { QVPluginSession::windowController().installPlugins(); };
+        windowEnvironment.checkFirstLaunchInstallPlugin = [] {
+            QVPluginSession::windowController().checkFirstLaunchInstallPlugin();
+        };
+        return std::make_unique<QVVantorelWindowController>(std::move(windowEnvironment));
     };
     environment.fireHardwareReport = [] { QVHardwareAction::hardware().fire(); };
     environment.showAbout = [&about, &mainDelegate] {
@@ -124,9 +132,13 @@ int main(int argc, char** argv)
     delegateForSignals = &delegate;
 
     delegate.applicationWillFinishLaunching();
-    if (files.isEmpty())
+    // The facade exists now: the host's recorded choices can reach the photos.
+    QVPluginSession::setup();
+    // A host's replayed action runs without a window.
+    const bool automatic = QVPluginSession::startAutomaticRun(*library->sourceManager());
+    if (!automatic && files.isEmpty())
         delegate.applicationOpenUntitledFile();
-    else
+    else if (!automatic)
         delegate.applicationOpenFiles(files);
     delegate.applicationDidFinishLaunching();
     const int status = app.exec();
