@@ -20,6 +20,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <future>
+#include <map>
+#include <string>
 
 using namespace filtertest;
 
@@ -34,6 +36,17 @@ Document dullDocument(int depth)
         const int v = 40 + x * 30 / 800 + ((x / 40 + y / 40) % 2) * 12 + (k == 1 ? 4 : k == 2 ? 22 : 0);
         return int(v * scale + 0.5);
     });
+}
+
+DescriptorKeyID qvprKey() { return PI_FOURCC('q', 'v', 'p', 'r'); }
+
+// A recorded-choices file as an earlier run wrote it.
+std::vector<uint8_t> presetBytes(double boost)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                             "<key>Version</key><integer>1</integer><key>BoostAmount</key><real>" +
+                             std::to_string(boost) + "</real></dict></plist>\n";
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 double mean(const Document& d)
@@ -111,14 +124,21 @@ protected:
 
 } // namespace
 
-TEST_F(FilterAppRoundTrip, AutomaticRunEnhancesTheDocumentAtEachDepth)
+TEST_F(FilterAppRoundTrip, AutomaticRunReplaysTheRecordedChoicesAtEachDepth)
 {
-    for (int depth : {8, 16}) {
-        SCOPED_TRACE(depth);
-        const Document original = dullDocument(depth);
+    struct Row {
+        int depth;
+        double boost;
+    } rows[] = {{8, 1.0}, {16, 1.0}, {8, 0.5}};
+    std::map<std::pair<int, double>, double> lifted;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.depth << " bits, boost " << r.boost);
+        const Document original = dullDocument(r.depth);
         FilterTestHost host(original);
-        host.playInfo = kNoDialog; // a recorded action replayed: -QVShouldProcessAutomatically
-        const auto result = runFilter(host);
+        // A recorded action replayed without its dialog: -QVShouldProcessAutomatically.
+        host.playInfo = kNoDialog;
+        host.setDescriptor({{qvprKey(), presetBytes(r.boost)}});
+        auto result = runFilter(host);
         ASSERT_EQ(result.wait_for(std::chrono::seconds(120)), std::future_status::ready);
         EXPECT_EQ(result.get(), noErr);
         const Document& after = host.document();
@@ -126,10 +146,19 @@ TEST_F(FilterAppRoundTrip, AutomaticRunEnhancesTheDocumentAtEachDepth)
         EXPECT_EQ(after.height, original.height);
         EXPECT_EQ(after.mode, original.mode);
         EXPECT_EQ(after.samples.size(), original.samples.size());
-        // Brighter by a clear margin: the dull photo is lifted, not rounded.
-        EXPECT_GT(mean(after), mean(original) + 0.03) << mean(original) << " -> " << mean(after);
-        EXPECT_TRUE(host.hasNewDescriptor); // the choices are recorded for the next replay
+        lifted[{r.depth, r.boost}] = mean(after) - mean(original);
+        // The choices go back into the action for the next replay.
+        ASSERT_TRUE(host.hasNewDescriptor);
+        ASSERT_EQ(host.writtenDescriptor.size(), 1u);
+        const std::string recorded(host.writtenDescriptor[0].bytes.begin(), host.writtenDescriptor[0].bytes.end());
+        EXPECT_NE(recorded.find("<key>Version</key>"), std::string::npos);
     }
+    // The dull photo is lifted by a clear margin, not rounding; half the boost lifts it less.
+    const double full8 = lifted[{8, 1.0}], full16 = lifted[{16, 1.0}], half8 = lifted[{8, 0.5}];
+    EXPECT_GT(full8, 0.03);
+    EXPECT_GT(full16, 0.03);
+    EXPECT_GT(half8, 0.01);
+    EXPECT_LT(half8, full8 - 0.01);
 }
 
 TEST_F(FilterAppRoundTrip, RealClickOnDoneAppliesAndCancelKeyLeavesTheDocument)
