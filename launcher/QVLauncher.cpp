@@ -39,6 +39,7 @@ bool QVLauncher::launchApplicationAtURL(const std::string& executable, const std
                                         bool waitUntilFinish, bool silent)
 {
     m_application = -1;
+    m_applicationSucceeded = true;
     // Here a silent launch and an ordinary one start the program the same way:
     // there is no activation step to leave out.
     (void)silent;
@@ -48,8 +49,14 @@ bool QVLauncher::launchApplicationAtURL(const std::string& executable, const std
         return false;
     }
     m_application = spawned.pid;
-    if (waitUntilFinish)
-        qvlaunch::waitForProcess(spawned.pid);
+    if (waitUntilFinish) {
+        // Statuses above 128 are signals (128 + number), as a shell shows them.
+        const int status = qvlaunch::waitForProcess(spawned.pid);
+        if (status != 0) {
+            m_applicationSucceeded = false;
+            launcherLog("Error: the application ended with status %d", status);
+        }
+    }
     return true;
 }
 
@@ -65,15 +72,20 @@ int runFileMode(const std::vector<std::string>& files)
     const auto bundle = QVLauncher::targetedAppURL();
     QVLauncher launcher;
     bool launchedAny = false;
+    bool applicationFailed = false;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!bundle) {
             launcherLog("Error: Could not launch application: %s for %s", couldNotFindMessage().c_str(), files[i].c_str());
             continue;
         }
         const bool last = i + 1 == files.size();
-        if (launcher.launchApplicationAtURL(bundle->executable, fileModeApplicationArguments(files[i]), !last, false))
+        if (launcher.launchApplicationAtURL(bundle->executable, fileModeApplicationArguments(files[i]), !last, false)) {
             launchedAny = true;
+            applicationFailed = applicationFailed || !launcher.applicationSucceeded();
+        }
     }
+    if (applicationFailed)
+        return QVLauncherExitApplicationFailed;
     // The caller hears of a failure only when no file reached the application;
     // the files that failed are in the log.
     if (launchedAny)
@@ -98,7 +110,9 @@ int runOptionMode(const std::vector<std::string>& arguments, const QVLauncherOpt
     QVLauncher launcher;
     const bool launched = launcher.launchApplicationAtURL(bundle->executable, optionModeApplicationArguments(arguments),
                                                           options.wait, options.exportPresets);
-    return launched ? QVLauncherExitSuccess : QVLauncherExitLaunchFailed;
+    if (!launched)
+        return QVLauncherExitLaunchFailed;
+    return launcher.applicationSucceeded() ? QVLauncherExitSuccess : QVLauncherExitApplicationFailed;
 }
 
 } // namespace

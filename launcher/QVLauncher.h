@@ -28,9 +28,12 @@ public:
 
     // The last started process, -1 before any.
     pid_t application() const { return m_application; }
+    // After a waited launch: whether the application ended with status 0.
+    bool applicationSucceeded() const { return m_applicationSucceeded; }
 
 private:
     pid_t m_application = -1;
+    bool m_applicationSucceeded = true;
 };
 
 // Exit statuses. The launcher tells its caller when nothing was started: in
@@ -39,6 +42,8 @@ enum QVLauncherExitStatus : int {
     QVLauncherExitSuccess = 0,
     QVLauncherExitApplicationNotFound = 1,
     QVLauncherExitLaunchFailed = 2,
+    // A waited-for application exited non-zero or died of a signal.
+    QVLauncherExitApplicationFailed = 3,
 };
 
 // The whole program, given the arguments after the program name.

@@ -7,6 +7,8 @@
 #include "core/menus/QVMenuController.h"
 #include "core/runtime/QVAppValidationReporter.h"
 #include "core/runtime/QVRuntimeComponentFactory.h"
+#include "core/QVCommandLine.h"
+#include "desktop/QVSessionBus.h"
 #include "export/QVExportComponentFactory.h"
 #include "desktop/QVSingleInstance.h"
 #include "export/QVExportSetup.h"
@@ -39,6 +41,8 @@ void prepareLaunch(int argc, char** argv)
     // Window placement needs X11: on a desktop with both, the X server is used.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Qt reaches for the session bus on its own; one must never be started for us.
+    QVPreventSessionBusAutolaunch();
     QVSPluginModeManager::configureWithArguments(argc, argv);
     // A language list left by an earlier custom-language choice must not outlive it.
     if (!QVCustomLanguages::shared().anyCustomLanguageIsActive())
@@ -54,11 +58,7 @@ QStringList openedFiles(const QStringList& arguments)
 {
     if (QVSPluginModeManager::sharedManager().isPluginMode())
         return QVSPluginModeManager::sharedManager().photoCollection();
-    QStringList files;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (!arguments[i].startsWith(QLatin1Char('-')))
-            files << QFileInfo(arguments[i]).absoluteFilePath();
-    return files;
+    return QVFilesFromArguments(arguments);
 }
 
 } // namespace
@@ -81,11 +81,11 @@ int main(int argc, char** argv)
     // Plug-in runs are always separate processes; other launches hand over.
     QVSingleInstance instance(QVBundle::mainBundle().bundleIdentifier());
     if (!pluginMode) {
-        if (instance.forwardToRunningInstance(QVSingleInstance::acceptablePaths(files))) {
+        if (!instance.becomeRunningInstanceOrForward(QVSingleInstance::acceptablePaths(files))) {
             QVLogInfo("handed %lld file(s) to the running instance", qlonglong(files.size()));
             return 0;
         }
-        if (instance.listen())
+        if (instance.isListening())
             QVLogInfo("later launches hand their files to this instance");
     }
 

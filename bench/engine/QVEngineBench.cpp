@@ -9,8 +9,9 @@
 //                                               suffix): statistics-sized load, then the streaming file render
 //   vantorel_engine_bench full-loaded FILE OUT  the same after a full-size load (streams from the loaded pixels)
 //   vantorel_engine_bench full-reference FILE OUT  full-size load, the reference render to a QImage, then a save
+#include "library/presets/QVEffectsPresetManager.h"
+#include "library/presets/QVPresetHelpers.h"
 #include "vexa/QVCoreInjectorService.h"
-#include "vexa/QVIPEffectsProvider.h"
 #include "vexa/QVImageProcessor.h"
 #include "vexa/QVImageUtils.h"
 #include "vexa/QVVexaProcessorConfigManager.h"
@@ -52,21 +53,24 @@ int makeFixtures(const QString& dir)
     return 0;
 }
 
-// The automatic layers with their table defaults: colour temperature, then the
-// one-click enhancement (the same values the no-faces preset ships with).
-void installEnhancement(QVImageProcessorProtocol& processor)
+// What a first start applies to a JPEG: the library's preset choice (lens
+// correction, then the enhancement without faces; automatic colour
+// temperature is off), from the shipped presets.
+void installEnhancement(QVImageProcessorProtocol& processor, const QString& path)
 {
-    const auto& provider = QVIPEffectsProvider::sharedEffectsProvider();
-    QVLayerRef group = processor.createLayer();
-    group->setIdentifier(QStringLiteral("PresetsLayersAdjustmentLayer"));
-    group->addLayers({provider.makeAdjustmentLayerWithIdentifier(QStringLiteral("VEXAColorTemperatureLayer"), processor.initialLayer()),
-                      provider.makeAdjustmentLayerWithIdentifier(QStringLiteral("VEXAAutoEnhanceLayer"), processor.initialLayer())});
+    static const QVEffectsPresetManager presets(QStringLiteral("Presets"), QStringLiteral("AdditionalPresets"),
+                                                QString::fromUtf8(VANTOREL_SOURCE_RESOURCES));
+    QList<std::shared_ptr<QVPreset>> chosen;
+    if (auto lens = QVPresetHelpers::copyOfPreset(presets.lensCorrectionPreset()))
+        chosen.append(lens);
+    chosen.append(presets.effectsPresetsForImagePath(path, false, QVEffectsPresetOptions{false, false, false}, nullptr));
+    QVPresetHelpers::installLayersCreatedWithPresets(chosen, false, processor);
 }
 
 std::shared_ptr<QVVantorelImageProcessorProtocol> loadWithEnhancement(const QString& path, const QSizeF& fit)
 {
     auto processor = QVCoreInjectorService::makeInstanceByProtocol<QVVantorelImageProcessorProtocol>();
-    installEnhancement(*processor);
+    installEnhancement(*processor, path);
     std::promise<QImage> loaded;
     processor->loadImageAtURL(path, fit, [&](const QImage& image) { loaded.set_value(image); });
     if (loaded.get_future().get().isNull())

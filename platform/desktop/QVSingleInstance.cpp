@@ -4,6 +4,7 @@
 #include "foundation/QVPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -11,7 +12,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -55,7 +63,50 @@ QVSingleInstance::QVSingleInstance(const QString& bundleIdentifier, const QStrin
 QVSingleInstance::~QVSingleInstance()
 {
     if (m_server)
-        m_server->close();
+        m_server->close(); // only the lock's owner ever has a server to remove
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+namespace {
+
+int openLockFile(const QString& socketPath)
+{
+    const QByteArray path = QFile::encodeName(socketPath + QStringLiteral(".lock"));
+    return ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+} // namespace
+
+bool QVSingleInstance::takeLock()
+{
+    if (m_lockFd >= 0)
+        return true;
+    const int fd = openLockFile(m_socketPath);
+    if (fd < 0)
+        return false;
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_lockFd = fd;
+    return true;
+}
+
+bool QVSingleInstance::lockIsHeldElsewhere() const
+{
+    if (m_lockFd >= 0)
+        return false;
+    const int fd = openLockFile(m_socketPath);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // a shared probe, released at once
+    return held;
 }
 
 QString QVSingleInstance::defaultSocketPath(const QString& bundleIdentifier)
@@ -71,11 +122,13 @@ QString QVSingleInstance::defaultSocketPath(const QString& bundleIdentifier)
 
 QStringList QVSingleInstance::acceptablePaths(const QStringList& paths)
 {
+    // Existence and type are checked by the instance's own intake, which
+    // tells the user about a missing file or a folder exactly as it does for
+    // files named at its own start.
     QStringList accepted;
     for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)) || !info.isFile()) {
-            QVLogWarning("ignored handed path \"%s\"", qPrintable(path));
+        if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0))) {
+            QVLogWarning("dropped a handed path that is not absolute");
             continue;
         }
         accepted << QDir::cleanPath(path);
@@ -83,14 +136,23 @@ QStringList QVSingleInstance::acceptablePaths(const QStringList& paths)
     return accepted;
 }
 
-bool QVSingleInstance::forwardToRunningInstance(const QStringList& paths)
+bool QVSingleInstance::forwardToRunningInstance(const QStringList& paths, int waitMs)
 {
     if (m_socketPath.isEmpty())
         return false;
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(kTimeoutMs))
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(kTimeoutMs))
+            break;
+        socket.abort();
+        // The owner took the lock but is not listening yet: try again shortly.
+        if (waited.elapsed() >= waitMs || !lockIsHeldElsewhere())
+            return false;
+        QThread::msleep(20);
+    }
     QByteArray request = kHello + "\n";
     for (const QString& path : paths)
         request += QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "\n";
@@ -110,14 +172,10 @@ bool QVSingleInstance::listen()
         QVLogWarning("no private folder for the instance socket; files of later launches cannot be handed over");
         return false;
     }
-    // Listening with access options replaces an existing socket file, so ask
-    // first whether someone answers there; a socket nobody answers is stale.
-    {
-        QLocalSocket probe;
-        probe.connectToServer(m_socketPath);
-        if (probe.waitForConnected(500))
-            return false;
-    }
+    // The lock decides; its owner alone may replace the socket file, which
+    // can only have been left by a dead owner.
+    if (!takeLock())
+        return false;
     QLocalServer::removeServer(m_socketPath);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -133,12 +191,36 @@ bool QVSingleInstance::listen()
 
 bool QVSingleInstance::isListening() const { return m_server && m_server->isListening(); }
 
+bool QVSingleInstance::becomeRunningInstanceOrForward(const QStringList& paths, int waitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (listen())
+            return true;
+        if (m_socketPath.isEmpty() || m_lockFd >= 0)
+            return true; // no way to hand over: run alone
+        const int left = int(std::max<qint64>(0, waitMs - waited.elapsed()));
+        if (forwardToRunningInstance(paths, left))
+            return false;
+        // The owner quit meanwhile: try to become the instance once more.
+        if (waited.elapsed() >= waitMs) {
+            QVLogWarning("the running instance does not answer; this one runs on its own");
+            return true;
+        }
+    }
+}
+
 void QVSingleInstance::acceptConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         QPointer<QLocalSocket> guard(socket);
         auto* buffer = new QByteArray;
-        connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
+        // What all unfinished requests hold is bounded, not only each one.
+        connect(socket, &QObject::destroyed, this, [this, buffer] {
+            m_bufferedBytes -= buffer->size();
+            delete buffer;
+        });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A peer that never finishes its request is dropped.
         QTimer::singleShot(kTimeoutMs, socket, [guard] {
@@ -146,7 +228,14 @@ void QVSingleInstance::acceptConnection()
                 guard->abort();
         });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            *buffer += socket->readAll();
+            const QByteArray chunk = socket->readAll();
+            if (m_bufferedBytes + chunk.size() > kMaxBufferedBytes) {
+                QVLogWarning("too many unfinished handed-over requests; one was dropped");
+                socket->abort();
+                return;
+            }
+            *buffer += chunk;
+            m_bufferedBytes += chunk.size();
             if (buffer->size() > kMaxBytes) {
                 QVLogWarning("a handed-over request was too large and was dropped");
                 socket->abort();

@@ -172,8 +172,10 @@ void QVAsyncOperation::finish()
             stillRegistered = std::any_of(m_finishObservers.begin(), m_finishObservers.end(),
                                           [id = id](const auto& entry) { return entry.first == id; });
         }
+        // A named reference: clang refuses a lambda capturing a structured binding.
+        auto& call = observer;
         if (stillRegistered)
-            runGuarded("finish observer", [&] { observer(*this); });
+            runGuarded("finish observer", [&] { call(*this); });
     }
     {
         std::lock_guard lock(m_mutex);

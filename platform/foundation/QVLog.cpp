@@ -45,6 +45,22 @@ const char* baseName(const char* path)
 
 bool QVLogIsEnabled(int level) { return level <= threshold(); }
 
+std::string QVLogEscapedMessage(const char* message)
+{
+    std::string out;
+    for (const char* p = message; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 void QVLogMessage(bool /*async*/, int level, const char* file, const char* function, int line,
                   const char* format, ...)
 {
@@ -58,6 +74,7 @@ void QVLogMessage(bool /*async*/, int level, const char* file, const char* funct
     // One write per line so that lines from several threads do not interleave.
     static std::mutex mutex;
     std::lock_guard lock(mutex);
+    const std::string escaped = QVLogEscapedMessage(message);
     std::fprintf(stderr, "[%s] %s:%d %s: %s\n", levelName(level), baseName(file), line,
-                 function ? function : "?", message);
+                 function ? function : "?", escaped.c_str());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The logging function every layer uses: an asynchronous flag (always off
 // here), a level, the source location and a printf-style message. Messages go
 // to stderr; debug messages only when VANTOREL_LOG_LEVEL asks for them.
@@ -11,6 +13,10 @@ constexpr int Warning = 2;
 constexpr int Info = 4;
 constexpr int Debug = 8;
 } // namespace QVLogLevel
+
+// A message as it is written: control characters (a newline in a file name,
+// say) become \xNN, so no message can forge a log line of its own.
+std::string QVLogEscapedMessage(const char* message);
 
 void QVLogMessage(bool async, int level, const char* file, const char* function, int line,
                   const char* format, ...) __attribute__((format(printf, 6, 7)));

@@ -89,7 +89,10 @@ public:
             return false;
         if (count == 0 || count > m_size || root >= count)
             return false;
-        if (m_tableOffset >= m_size || (m_size - 32 - m_tableOffset) / m_offsetSize < count)
+        // The offset table lies between the header and the trailer.
+        const quint64 trailerStart = m_size - 32;
+        if (m_tableOffset < 8 || m_tableOffset >= trailerStart
+            || (trailerStart - m_tableOffset) / quint64(m_offsetSize) < count)
             return false;
         m_count = count;
         m_state.assign(count, Unvisited);

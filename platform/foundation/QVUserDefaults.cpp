@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
@@ -269,7 +270,10 @@ QVUserDefaults::QVUserDefaults(const QString& filePath) : m_filePath(filePath)
 {
     if (m_filePath.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    // The user's settings are theirs alone: folder 0700, file 0600.
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
 }
 
@@ -425,4 +429,7 @@ void QVUserDefaults::syncLocked()
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         QVLogError("user defaults could not be written to %s", qPrintable(m_filePath));
+    // Each write replaces the file with a new one made with the default mode.
+    if (QFileInfo::exists(m_filePath))
+        QFile::setPermissions(m_filePath, QFile::ReadOwner | QFile::WriteOwner);
 }

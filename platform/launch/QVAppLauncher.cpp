@@ -234,7 +234,7 @@ std::optional<ApplicationBundle> locateApplicationBundle(const std::string& bund
 {
     const std::string override = envValue("VANTOREL_APP_PATH");
     if (!override.empty()) {
-        if (!isExecutableFile(override))
+        if (override.front() != '/' || !isExecutableFile(override))
             return std::nullopt;
         return ApplicationBundle{bundleIdentifier, override, {}};
     }

@@ -21,8 +21,9 @@ inline constexpr const char* kApplicationBundleIdentifier = "com.vntrl3.na";
 // (its first word, without field codes) is resolved against PATH when it is
 // not absolute. Only an existing executable regular file is answered.
 //
-// A non-empty VANTOREL_APP_PATH decides alone: when it names no executable the
-// answer is nothing, so that a wrong override never starts another install.
+// A non-empty VANTOREL_APP_PATH decides alone: when it is not an absolute path
+// naming an executable the answer is nothing, so that a wrong override never
+// starts another install, nor a program of the current folder.
 // Identifiers compare case-insensitively. An entry with Hidden=true, or one
 // shadowed by an entry of the same desktop-file ID in an earlier folder, does
 // not count. Safe to call from any thread; reads the environment only.

@@ -68,6 +68,7 @@ QString QVDCPHelper::copyDcpAtPath(const QString& path, const QString& toUserFol
     const QString folder = userFolder();
     if (!QDir().mkpath(folder))
         return {};
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
         return {};
@@ -79,7 +80,8 @@ QString QVDCPHelper::copyDcpAtPath(const QString& path, const QString& toUserFol
     }
     const QString target = QDir(folder).filePath(name);
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != info.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || out.write(bytes) != info.size() || !out.commit()) {
         QVLogWarning("Cannot copy camera profile to %s", qUtf8Printable(target));
         return {};
     }

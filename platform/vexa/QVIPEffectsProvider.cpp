@@ -17,9 +17,11 @@ struct LayerKind {
 const std::array<LayerKind, 4>& layerKindTable()
 {
     static const std::array<LayerKind, 4> kinds{{
-        // The face effect is last and changes nothing unless a preset gives it values and the photo has faces.
+        // White balance first, so exposure judges clipping on corrected colour. The face effect is last and
+        // changes nothing unless a preset gives it values and the photo has faces.
         {"VEXAAutoEnhanceLayer",
-         {"VEXAExposureEffect", "VEXAToneEffect", "VEXALocalContrastEffect", "VEXAVibranceEffect", "VEXAFaceEffect"}},
+         {"VEXAWhiteBalanceEffect", "VEXAExposureEffect", "VEXAToneEffect", "VEXALocalContrastEffect", "VEXAVibranceEffect",
+          "VEXAFaceEffect"}},
         {"VEXAColorTemperatureLayer", {"VEXAWhiteBalanceEffect"}},
         {"LensCorrectionAdjustmentSubLayer", {"VEXALensCorrectionEffect"}},
         // Everything a style may hold; effects a style does not name keep defaults that change nothing.

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 
 namespace {
@@ -189,8 +190,7 @@ void QVImageProcessor::loadImageAtURL(const QString& path, const QSizeF& fitSize
                             done(QImage());
                             return;
                         }
-                        qvspatial::PhotoFacts facts = qvspatial::analyse(*source, path);
-                        self->m_hasFaces = facts.hasFaces();
+                        qvspatial::PhotoFacts facts = qvspatial::analyse(source, path);
                         self->m_spatial.clear();
                         {
                             std::lock_guard lock(self->m_mutex);
@@ -265,6 +265,16 @@ std::optional<QVError> QVImageProcessor::resolveGeometry(const Request& request,
                                    QStringLiteral("Cannot render at %1 x %2").arg(outSize.width()).arg(outSize.height()));
     }
     return std::nullopt;
+}
+
+bool QVImageProcessor::hasFaces() const
+{
+    qvspatial::PhotoFacts facts;
+    {
+        std::lock_guard lock(m_mutex);
+        facts = m_facts;
+    }
+    return facts.hasFaces();
 }
 
 QImage QVImageProcessor::runRender(const Request& request, quint64 generation)
@@ -389,7 +399,10 @@ std::optional<QVError> QVImageProcessor::runFileRender(const Request& request, c
         // the photo was loaded at).
         QVSpatialContext context;
         context.canvasSize = source->canvasSize;
-        context.faces = facts.faces;
+        if (std::any_of(request.spatial.begin(), request.spatial.end(), [](const qvspatial::Step& step) {
+                return std::string_view(step.op->identifier()) == "VEXAFaceEffect";
+            }))
+            context.faces = facts.faces();
         context.lens = facts.lens;
         const bool changes = std::any_of(request.spatial.begin(), request.spatial.end(), [&](const qvspatial::Step& step) {
             return step.op->affects(step.values, context);

@@ -45,8 +45,9 @@ public:
     void loadImageAtURL(const QString& path, const QSizeF& fitSize, const std::shared_ptr<QVCancelFlagWrapper>& cancelFlag,
                         ImageCompletion completion) override;
     QSizeF canvasSize() const override;
-    // Faces are looked for on every load, on a reduced copy of the photo.
-    bool hasFaces() const override { return m_hasFaces.load(); }
+    // Faces are looked for on a reduced copy of the photo, the first time
+    // this or a render with the face effect asks.
+    bool hasFaces() const override;
     void setExportMode(bool exportMode) override { m_exportMode = exportMode; }
 
     void processImageRect(const QRectF& rect, const QSizeF& fitSize, ImageCompletion completionHandler) override;
@@ -116,7 +117,6 @@ private:
     std::shared_ptr<const QVSourceImage> m_source;
     QString m_sourcePath; // the file m_source was decoded from
     qvspatial::PhotoFacts m_facts; // faces and lens of m_source
-    std::atomic<bool> m_hasFaces{false};
     qvspatial::Cache m_spatial; // m_source with the whole-image effects applied
     std::shared_ptr<const QVFloatImage> m_statistics;
     QHash<QByteArray, std::shared_ptr<const QVRenderPlan>> m_plans;

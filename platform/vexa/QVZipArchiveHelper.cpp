@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -54,8 +55,11 @@ bool isLink(zip_t* archive, zip_uint64_t index)
 
 } // namespace
 
-bool QVZipArchiveHelper::unzipFileAtPath(const QString& path, const QString& destination, QVError* error)
+bool QVZipArchiveHelper::unzipFileAtPath(const QString& path, const QString& destination, QVError* error,
+                                         qint64 budget, qint64* unpacked)
 {
+    if (unpacked)
+        *unpacked = 0;
     const QVVexaProcessorConfig config = QVVexaProcessorConfigManager::shared().config();
     int zipError = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError));
@@ -77,6 +81,11 @@ bool QVZipArchiveHelper::unzipFileAtPath(const QString& path, const QString& des
     };
     QList<Entry> entries;
     qint64 total = 0;
+    // Declared sizes may lie, so the same bound holds the bytes really written below.
+    qint64 expansionLimit = std::max(kExpansionFloorBytes, kMaxExpansionRatio * QFileInfo(path).size());
+    expansionLimit = std::min<qint64>(expansionLimit, config.maxArchiveTotalBytes);
+    if (budget >= 0)
+        expansionLimit = std::min(expansionLimit, budget);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -91,11 +100,12 @@ bool QVZipArchiveHelper::unzipFileAtPath(const QString& path, const QString& des
         if (static_cast<qint64>(size) > config.maxArchiveEntryBytes)
             return fail(error, 26, QStringLiteral("%1: entry %2 is too large").arg(path, name));
         total += static_cast<qint64>(size);
-        if (total > config.maxArchiveTotalBytes)
+        if (total > expansionLimit)
             return fail(error, 26, QStringLiteral("%1 unpacks to too much data").arg(path));
         entries.append({static_cast<zip_uint64_t>(i), name, name.endsWith(QLatin1Char('/')), size});
     }
 
+    qint64 allWritten = 0;
     for (const Entry& entry : entries) {
         const QString target = QDir(root).filePath(entry.name);
         // Belt and braces: the cleaned target must still lie inside the destination.
@@ -124,8 +134,10 @@ bool QVZipArchiveHelper::unzipFileAtPath(const QString& path, const QString& des
             if (read == 0)
                 break;
             written += read;
+            allWritten += read;
             // The declared size may lie; the written size is what counts.
-            if (written > config.maxArchiveEntryBytes || written > static_cast<qint64>(entry.size))
+            if (written > config.maxArchiveEntryBytes || written > static_cast<qint64>(entry.size)
+                || allWritten > expansionLimit)
                 return fail(error, 26, QStringLiteral("%1: entry %2 is larger than declared").arg(path, entry.name));
             if (out.write(buffer, read) != read)
                 return fail(error, 27, QStringLiteral("Cannot write %1").arg(clean));
@@ -133,5 +145,7 @@ bool QVZipArchiveHelper::unzipFileAtPath(const QString& path, const QString& des
         if (!out.commit())
             return fail(error, 27, QStringLiteral("Cannot write %1").arg(clean));
     }
+    if (unpacked)
+        *unpacked = allWritten;
     return true;
 }

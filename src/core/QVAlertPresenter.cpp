@@ -19,11 +19,22 @@ QVAlertAnswer QVMessageBoxAlertPresenter::runModal(const QVAlertRequest& request
         suppression = new QCheckBox(request.suppressionButtonTitle, &box);
         box.setCheckBox(suppression);
     }
+    const QPointer<QMessageBox> outer = m_running;
+    m_running = &box;
     box.exec();
+    m_running = outer;
 
     QVAlertAnswer answer;
     const int index = buttons.indexOf(box.clickedButton());
     answer.response = index >= 0 ? kQVAlertFirstButtonReturn + index : kQVAlertNoButtonReturn;
     answer.suppressionChecked = suppression && suppression->isChecked();
     return answer;
+}
+
+void QVMessageBoxAlertPresenter::updateRunningAlert(const QVAlertRequest& request)
+{
+    if (!m_running)
+        return;
+    m_running->setText(request.messageText);
+    m_running->setInformativeText(request.informativeText);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -26,10 +28,16 @@ class QVAlertPresenter {
 public:
     virtual ~QVAlertPresenter() = default;
     virtual QVAlertAnswer runModal(const QVAlertRequest& request) = 0;
+    // Replaces the texts of the alert runModal is showing now, if any.
+    virtual void updateRunningAlert(const QVAlertRequest& request) { (void)request; }
 };
 
 // The real presenter: a QMessageBox with the buttons in order.
 class QVMessageBoxAlertPresenter : public QVAlertPresenter {
 public:
     QVAlertAnswer runModal(const QVAlertRequest& request) override;
+    void updateRunningAlert(const QVAlertRequest& request) override;
+
+private:
+    QPointer<QMessageBox> m_running; // the innermost alert on screen
 };

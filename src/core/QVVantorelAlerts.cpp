@@ -105,11 +105,48 @@ void QVVantorelAlerts::showAllertNotSupportExtension(const QString& formatName)
               .replace(QStringLiteral("%@"), formatName));
 }
 
-void QVVantorelAlerts::showAlertSourceNotAvailable()
+namespace {
+
+// Names of the files the open unreadable-file alert lists; set while it is up.
+struct UnreadableAlert {
+    bool open = false;
+    QStringList names;
+};
+
+QVAlertRequest unreadableRequest(const QStringList& names)
 {
+    QString informative = tr("It may be damaged or use a file format that program doesn\u2019t recognize.");
+    constexpr qsizetype kListed = 10;
+    if (!names.isEmpty()) {
+        informative += QStringLiteral("\n\n") + names.mid(0, kListed).join(QStringLiteral("\n"));
+        if (names.size() > kListed)
+            informative += QStringLiteral("\n") + withArgs(tr("and %lu more")).arg(names.size() - kListed);
+    }
+    QVAlertRequest request;
+    request.messageText = names.size() > 1 ? tr("These files could not be opened.") : tr("The file could not be opened.");
+    request.informativeText = informative;
+    request.buttons = {tr("OK")};
+    return request;
+}
+
+} // namespace
+
+void QVVantorelAlerts::showAlertSourceNotAvailable(const QStringList& fileNames)
+{
+    static UnreadableAlert alert; // main thread only
+    if (alert.open) {
+        for (const QString& name : fileNames)
+            if (!alert.names.contains(name))
+                alert.names.append(name);
+        presenter()->updateRunningAlert(unreadableRequest(alert.names));
+        return;
+    }
     playAttention();
-    runOK(tr("The file could not be opened."),
-          tr("It may be damaged or use a file format that program doesn\u2019t recognize."));
+    alert.open = true;
+    alert.names = fileNames;
+    presenter()->runModal(unreadableRequest(alert.names));
+    alert.open = false;
+    alert.names.clear();
 }
 
 void QVVantorelAlerts::showAlertLessThanMinimumSize()
@@ -133,7 +170,7 @@ void QVVantorelAlerts::showAlertNetworkError(const QVError& error)
     runOK(tr("Network error occurred"), error.localizedDescription());
 }
 
-void QVVantorelAlerts::showAlertErrorAddStyles()
+void QVVantorelAlerts::showAlertErrorAddStyles(const QStringList& refusedNames)
 {
     QString email;
     {
@@ -142,9 +179,14 @@ void QVVantorelAlerts::showAlertErrorAddStyles()
     }
     if (email.isEmpty())
         email = QVAppSetting(QStringLiteral("QVSupportEmail"));
-    runOK(tr("Oops. Something went wrong."),
-          tr("The style wasn't added to your collection") + QStringLiteral("\n\n")
-              + tr("Check if you have the right styles, try again or contact ") + email + QStringLiteral("."));
+    QString text = tr("The style wasn't added to your collection");
+    if (!refusedNames.isEmpty())
+        text += QStringLiteral(": ") + refusedNames.join(QStringLiteral(", "));
+    text += QStringLiteral("\n\n");
+    // Without a support address the sentence would end in "contact ."
+    text += email.isEmpty() ? tr("Check if you have the right styles and try again.")
+                            : tr("Check if you have the right styles, try again or contact ") + email + QStringLiteral(".");
+    runOK(tr("Oops. Something went wrong."), text);
 }
 
 void QVVantorelAlerts::showAlertSuccessAddStyles()

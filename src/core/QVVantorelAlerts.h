@@ -37,12 +37,15 @@ public:
     static void setSupportEmail(const QString& email);
 
     static void showAllertNotSupportExtension(const QString& formatName);
-    static void showAlertSourceNotAvailable();
+    // At most one is on screen: files refused while it is open join it (by
+    // name) instead of opening another alert on top.
+    static void showAlertSourceNotAvailable(const QStringList& fileNames = {});
     static void showAlertLessThanMinimumSize();
     static void showAlertCompleteFields();
     static void showAlertInvalidEmail();
     static void showAlertNetworkError(const QVError& error);
-    static void showAlertErrorAddStyles();
+    // Names the refused packages, when known.
+    static void showAlertErrorAddStyles(const QStringList& refusedNames = {});
     static void showAlertSuccessAddStyles();
     static void showAlertNeedsRestartForLanguageSwitch();
     static QVAlertResult showAlertOkCancelWithTitle(const QString& title, const QString& message);

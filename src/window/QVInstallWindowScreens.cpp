@@ -1,4 +1,10 @@
 #include "window/QVWindowScreens.h"
+
+#include "window/open/QVDragViewAssistant.h"
+#include "window/open/QVOpenDragView.h"
+#include "window/open/QVOpenViewController.h"
+#include "window/transitions/QVExportAnimationHelper.h"
+#include "window/transitions/QVVantorelTransitionWindow.h"
 #include "window/gallery/QVAppGalleryServices.h"
 #include "window/gallery/QVGalleryExportViewController.h"
 #include "window/gallery/QVGalleryViewController.h"
@@ -19,6 +25,17 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
         if (pluginMode)
             return QVMakeScreen<QVPluginSingleImageViewController>();
         return QVMakeScreen<QVExportSingleImageViewController>();
+    });
+    registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
+    registry.registerDragView([] {
+        auto* dragView = QVMakeView<QVOpenDragView>();
+        // Drops follow the export state for as long as the view lives.
+        new QVDragViewAssistant(dragView, dragView);
+        return static_cast<QVLayerView*>(dragView);
+    });
+    registry.registerTransitionCoordinator(QVExportAnimationHelper::factory());
+    QVExportAnimationHelper::setWindowProvider([](QVExportWindowControllable& wc) -> std::unique_ptr<QVTransitionWindow> {
+        return std::make_unique<QVVantorelTransitionWindow>(wc.vantorelWindow());
     });
     registry.registerGalleryScreen([]() -> QVScreenRef {
         static QVAppGalleryServices* services = new QVAppGalleryServices();

@@ -106,6 +106,29 @@ protected:
             .trimmed()
             .toDouble();
     }
+    // Centres of the near-white runs of row y inside r, from the right edge leftwards.
+    QList<int> whiteRunsFromTheRight(const QString& shot, int y, const QRect& r)
+    {
+        QStringList points{"pixels", shot};
+        for (int x = r.right() - 1; x > r.x(); x -= 2)
+            points << QStringLiteral("%1,%2").arg(x).arg(y);
+        const QList<QByteArray> lines = tool(points).trimmed().split('\n');
+        QList<int> centres;
+        int runStart = -1;
+        for (qsizetype i = 0; i <= lines.size(); ++i) {
+            const QList<QByteArray> rgb = i < lines.size() ? lines[i].trimmed().split(' ') : QList<QByteArray>();
+            const bool white = rgb.size() == 3 && rgb[0].toInt() > 235 && rgb[1].toInt() > 235 && rgb[2].toInt() > 235;
+            const int x = r.right() - 1 - 2 * int(i);
+            if (white && runStart < 0)
+                runStart = x;
+            if (!white && runStart >= 0) {
+                if (runStart - x > 20)
+                    centres << (runStart + x) / 2;
+                runStart = -1;
+            }
+        }
+        return centres;
+    }
     std::pair<int, int> greenBar(const QString& shot, int y, const QRect& within)
     {
         const QList<QByteArray> n = tool({"greenbar", shot, QString::number(y), QString::number(within.left()),
@@ -166,9 +189,12 @@ TEST_F(SingleImageScreenTest, EnhancedPhotoComesInAndAnswersLineBoostAndStyle)
     EXPECT_NEAR(dragged.linex, target, 3);
 
     // A click opens the boost pill; its slider shows the amount in the theme's green.
+    // The export panel puts the pill 11 points left of its EXPORT pill: the second
+    // white run from the right, on a row above the titles and icons of the pills.
     const QRect& r = shown.rect;
     const int pillY = r.bottom() - 11 - 21;
-    const QPoint pillIcon(r.right() - 11 - 21, pillY);
+    const QPoint pillIcon(whiteRunsFromTheRight(shotPath("processed"), pillY - 14, r).value(1), pillY);
+    ASSERT_GT(pillIcon.x(), r.x()) << "no boost pill on " << shotPath("processed").toStdString();
     click(pillIcon);
     std::pair<int, int> bar{-1, -1};
     waitForScreen("slider-open", [&](const Screen&) {
@@ -192,7 +218,11 @@ TEST_F(SingleImageScreenTest, EnhancedPhotoComesInAndAnswersLineBoostAndStyle)
     });
     const Screen beforeStyle = waitForRestingLine("before-style");
     const qsizetype processedBefore = log.count(kProcessed);
-    click(QPoint(r.x() + 11 + 44 + 8 + 18 + 44 * 3, pillY));
+    // The styles pill at the bottom left opens upwards into the strip (81 points high).
+    click(QPoint(r.x() + 11 + 22, pillY));
+    QThread::msleep(1500);
+    tool({"grab", shotPath("styles-open")});
+    click(QPoint(r.x() + 11 + 44 + 8 + 18 + 44 * 3, r.bottom() - 11 - 40));
     ASSERT_TRUE(waitForLog(*app, log, [&](const QByteArray& l) { return l.count(kProcessed) > processedBefore; }, 60000))
         << log.toStdString();
     const Screen styled = waitForRestingLine("styled");

@@ -222,6 +222,50 @@ TEST_F(LauncherTest, WaitOptionWaitsForTheApplicationToQuit)
     }
 }
 
+TEST_F(LauncherTest, AWaitedApplicationThatFailsIsAFailure)
+{
+    const std::string killsItself = dir + "/killed-app";
+    writeTextFile(killsItself, "#!/bin/sh\nkill -9 $$\n", 0755);
+    struct Row {
+        const char* name;
+        std::string appPath;
+        std::string exitCode;
+        Args arguments;
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"waited, exit 0", kFakeApp, "0", {"-QVWait"}, 0},
+        {"waited, exit 5", kFakeApp, "5", {"-QVWait"}, 3},
+        {"waited, killed by a signal", killsItself, "", {"-QVWait"}, 3},
+        {"not waited, exit 5", kFakeApp, "5", {}, 0},
+        {"file mode, an earlier file's run exits 5", kFakeApp, "5", {files[0], files[1]}, 3},
+        {"file mode, killed by a signal", killsItself, "", {files[0], files[1]}, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setEnv("VANTOREL_APP_PATH", row.appPath);
+        setEnv("VANTOREL_FAKE_EXIT_CODE", row.exitCode);
+        const RunResult result = run(row.arguments);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, row.expected) << result.err;
+        EXPECT_EQ(result.err.find("ended with status") != std::string::npos, row.expected == 3) << result.err;
+    }
+}
+
+TEST_F(LauncherTest, ARelativeApplicationPathIsRefused)
+{
+    // A program of that name in the current folder must not be started.
+    fs::copy_file(kFakeApp, folder + "/fake-app");
+    setEnv("VANTOREL_APP_PATH", "fake-app");
+    QProcess launcher;
+    launcher.setWorkingDirectory(QString::fromStdString(folder));
+    start(launcher, {"-QVWait"});
+    const RunResult result = finish(launcher);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(fs::exists(record));
+}
+
 TEST_F(LauncherTest, MissingOrBrokenApplicationIsReportedAndStartsNothing)
 {
     const std::string otherEntry = dir + "/other.desktop";

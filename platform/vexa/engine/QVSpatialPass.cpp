@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <cstring>
 
 namespace qvspatial {
@@ -39,11 +41,13 @@ void collectInto(const QVLayerList& layers, std::vector<Step>& steps, int depth)
     }
 }
 
-QVSpatialContext contextFor(const QVSourceImage& source, const PhotoFacts& facts)
+QVSpatialContext contextFor(const QVSourceImage& source, const PhotoFacts& facts, bool needsFaces)
 {
     QVSpatialContext context;
     context.canvasSize = source.canvasSize;
-    context.faces = facts.faces;
+    // Only the face effect reads faces; asking for them costs a detection.
+    if (needsFaces)
+        context.faces = facts.faces();
     context.lens = facts.lens;
     return context;
 }
@@ -62,19 +66,44 @@ QByteArray keyOf(const std::vector<Step>& steps)
 
 } // namespace
 
-bool PhotoFacts::hasFaces() const { return faces && !faces->isEmpty(); }
+class LazyFaces {
+public:
+    LazyFaces(std::shared_ptr<const QVSourceImage> source, QString name) : m_source(std::move(source)), m_name(std::move(name)) {}
 
-PhotoFacts analyse(const QVSourceImage& source, const QString& path)
+    std::shared_ptr<const QVFaceSet> get()
+    {
+        std::call_once(m_once, [this] {
+            QElapsedTimer timer;
+            timer.start();
+            m_faces = std::make_shared<const QVFaceSet>(m_source ? QVFaceDetector::shared().detect(m_source->image) : QVFaceSet());
+            QVLogDebug("%s: %lld faces in %lld ms", qUtf8Printable(m_name), static_cast<long long>(m_faces->faces.size()),
+                       timer.elapsed());
+            m_source.reset();
+        });
+        return m_faces;
+    }
+
+private:
+    std::once_flag m_once;
+    std::shared_ptr<const QVSourceImage> m_source;
+    QString m_name;
+    std::shared_ptr<const QVFaceSet> m_faces;
+};
+
+std::shared_ptr<const QVFaceSet> PhotoFacts::faces() const { return lazyFaces ? lazyFaces->get() : nullptr; }
+
+bool PhotoFacts::hasFaces() const
+{
+    const auto found = faces();
+    return found && !found->isEmpty();
+}
+
+PhotoFacts analyse(const std::shared_ptr<const QVSourceImage>& source, const QString& path)
 {
     PhotoFacts facts;
-    QElapsedTimer timer;
-    timer.start();
-    facts.faces = std::make_shared<const QVFaceSet>(QVFaceDetector::shared().detect(source.image));
+    facts.lazyFaces = std::make_shared<LazyFaces>(source, QFileInfo(path).fileName());
     if (auto spec = QVLensSpec::fromFile(path); spec && spec->isUsable())
         facts.lens = std::make_shared<const QVLensSpec>(*spec);
-    QVLogDebug("%s: %lld faces, lens \"%s\", in %lld ms", qUtf8Printable(QFileInfo(path).fileName()),
-               static_cast<long long>(facts.faces->faces.size()),
-               facts.lens ? qUtf8Printable(facts.lens->lensModel) : "", timer.elapsed());
     return facts;
 }
 
@@ -157,7 +186,10 @@ std::shared_ptr<const QVSourceImage> apply(const std::shared_ptr<const QVSourceI
 {
     if (!source)
         return source;
-    const QVSpatialContext whole = contextFor(*source, facts);
+    const bool needsFaces = std::any_of(steps.begin(), steps.end(), [](const Step& step) {
+        return std::string_view(step.op->identifier()) == "VEXAFaceEffect";
+    });
+    const QVSpatialContext whole = contextFor(*source, facts, needsFaces);
     std::vector<const Step*> active;
     QRectF region;
     bool everywhere = false;

@@ -20,15 +20,21 @@ struct QVSourceImage;
 namespace qvspatial {
 
 // What the processor learns about a photo when it loads it.
+// Faces are looked for on first asking, once per loaded photo: most renders
+// (no face enhancement chosen) never need them.
+class LazyFaces;
+
 struct PhotoFacts {
-    std::shared_ptr<const QVFaceSet> faces;
+    std::shared_ptr<LazyFaces> lazyFaces;
     std::shared_ptr<const QVLensSpec> lens;
 
+    // Detects on the first call (from any thread; the others wait for it).
+    std::shared_ptr<const QVFaceSet> faces() const;
     bool hasFaces() const;
 };
 
-// Faces on a reduced copy of the loaded pixels; camera and lens from the file's EXIF.
-PhotoFacts analyse(const QVSourceImage& source, const QString& path);
+// Camera and lens from the file's EXIF; faces, on a reduced copy of the loaded pixels, when first asked for.
+PhotoFacts analyse(const std::shared_ptr<const QVSourceImage>& source, const QString& path);
 
 struct Step {
     const QVSpatialOp* op = nullptr;

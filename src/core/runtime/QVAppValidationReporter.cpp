@@ -17,6 +17,11 @@ void QVAppValidationReporter::showAllertNotSupportExtension(const QString& exten
 
 void QVAppValidationReporter::showAlertSourceNotAvailable() { QVVantorelAlerts::showAlertSourceNotAvailable(); }
 
+void QVAppValidationReporter::showAlertSourceNotAvailableForFiles(const QStringList& fileNames)
+{
+    QVVantorelAlerts::showAlertSourceNotAvailable(fileNames);
+}
+
 void QVAppValidationReporter::showAlertLessThanMinimumSize() { QVVantorelAlerts::showAlertLessThanMinimumSize(); }
 
 void QVAppValidationReporter::cancelLoadingImageAtPath(const QString& path, qint64 imageType)

@@ -17,6 +17,7 @@ public:
     void trackEvent(qint64 type, qint64 code) override;
     void showAllertNotSupportExtension(const QString& extension) override;
     void showAlertSourceNotAvailable() override;
+    void showAlertSourceNotAvailableForFiles(const QStringList& fileNames) override;
     void showAlertLessThanMinimumSize() override;
     void cancelLoadingImageAtPath(const QString& path, qint64 imageType) override;
 

@@ -5,9 +5,11 @@
 #include "core/QVVantorelAlerts.h"
 #include "core/runtime/QVAppTelemetry.h"
 #include "core/runtime/QVLibraryComponents.h"
+#include "foundation/QVDispatchOnMainThread.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVSystemClock.h"
 #include "library/cache/QVCacheManager.h"
+#include "library/cache/QVFilesManager.h"
 #include "library/loading/QVImageLoadingOperation.h"
 #include "library/presets/QVEffectsPresetManager.h"
 #include "library/processing/QVImageProcessingOperation.h"
@@ -23,6 +25,8 @@
 #include "vexa/QVImageProcessorProtocol.h"
 #include "vexa/QVVexaProcessorConfigManager.h"
 #include "vexa/QVVexaService.h"
+
+#include <QFileInfo>
 
 // MARK: settings bridge
 
@@ -87,6 +91,18 @@ std::unique_ptr<QVSourceManaging> QVRuntimeComponentFactory::makeSourceManager()
 {
     auto source = std::make_unique<QVSourceManager>();
     m_source = source.get();
+    m_decodeFailures = QVNotificationCenter::defaultCenter().addObserver(
+        QVLibraryImageServices::kDidFailToDecodeImageNotification, {}, [this](const QVNotification& notice) {
+            const QString path = notice.object.toString();
+            QVDispatchAsyncMain([this, alive = std::weak_ptr<int>(m_lifetime), path] {
+                // Once per photo: its other requests may fail after it has gone.
+                if (alive.expired() || !m_source || path.isEmpty() || !m_source->imagesPaths().contains(path))
+                    return;
+                QVLogWarning("%s could not be decoded; it leaves the list", qPrintable(QFileInfo(path).fileName()));
+                m_source->deleteImageWithPath(path);
+                m_reporter.showAlertSourceNotAvailableForFiles({QFileInfo(path).fileName()});
+            });
+        });
     return source;
 }
 
@@ -150,8 +166,11 @@ std::unique_ptr<QVStylesManaging> QVRuntimeComponentFactory::makeStylesManager()
     QVStylesManager::Configuration configuration;
     configuration.resourcesPath = m_configuration.resourcesPath;
     configuration.userStylesDirectoryPath = m_configuration.userStylesDirectoryPath;
-    configuration.showAddStylesResult = [](bool succeeded) {
-        succeeded ? QVVantorelAlerts::showAlertSuccessAddStyles() : QVVantorelAlerts::showAlertErrorAddStyles();
+    // Unpacked styles live in this instance's locked folder: removed at quit,
+    // and swept at the next start when the process died.
+    configuration.temporaryParentPath = QVFilesManager::sharedManager().instanceDirectoryPath();
+    configuration.showAddStylesResult = [](bool succeeded, const QStringList& refused) {
+        succeeded ? QVVantorelAlerts::showAlertSuccessAddStyles() : QVVantorelAlerts::showAlertErrorAddStyles(refused);
     };
     auto styles = std::make_unique<QVStylesManager>(std::move(configuration));
     m_styles = styles.get();

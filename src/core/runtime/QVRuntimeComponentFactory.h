@@ -2,6 +2,7 @@
 
 #include "core/QVAppComponentFactory.h"
 #include "core/runtime/QVAppValidationReporter.h"
+#include "foundation/QVNotificationCenter.h"
 #include "library/processing/QVCacheManagerImageCaching.h"
 #include "library/processing/QVPreviewProcessorStore.h"
 #include "library/services/QVImageServicesSettings.h"
@@ -114,4 +115,7 @@ private:
     QVStylesManager* m_styles = nullptr;
     QVEffectsPresetManager* m_presets = nullptr;
     QVLibraryImageServices* m_services = nullptr;
+    // A photo that cannot be decoded leaves the list, and the user is told.
+    QVObserverToken m_decodeFailures;
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

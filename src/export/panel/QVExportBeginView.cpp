@@ -14,6 +14,18 @@
 
 #include <cmath>
 
+namespace {
+// The styles pill sits on the bottom edge: it opens upwards.
+class StylesPill : public QVHorizontalRoundedSpringContainer {
+public:
+    using QVHorizontalRoundedSpringContainer::QVHorizontalRoundedSpringContainer;
+    QPointF menuAnchor() const override
+    {
+        return QGuiApplication::layoutDirection() == Qt::RightToLeft ? QPointF(1, 1) : QPointF(0, 1);
+    }
+};
+} // namespace
+
 QVExportBeginView::QVExportBeginView(quint64 itemsCount, const std::optional<QString>& originalImagePath,
                                      bool showSlider, const QVExportBeginPills& pills)
     : m_itemsCount(itemsCount), m_showSlider(showSlider), m_originalImagePath(originalImagePath), m_pills(pills)
@@ -94,7 +106,7 @@ QVExportStylesStrip* QVExportBeginView::stylesController()
 QVHorizontalRoundedSpringContainer* QVExportBeginView::stylesContainer()
 {
     if (!m_stylesContainer) {
-        m_stylesContainer = QVMakeView<QVHorizontalRoundedSpringContainer>();
+        m_stylesContainer = QVMakeView<StylesPill>();
         m_stylesContainer->setTranslatesAutoresizingMaskIntoConstraints(false);
         m_stylesContainer->setDelegate(this);
         m_stylesContainer->setBackgroundColor(Qt::transparent);

@@ -56,6 +56,17 @@ QString QVEntitiesStorage::dataPathLocked() const
     return path;
 }
 
+namespace {
+
+// A range from a damaged map, or one the file no longer holds.
+bool rangeFitsFile(quint64 offset, quint64 length, quint64 fileSize)
+{
+    return length > 0 && length <= quint64(QVKeyedUnarchiver::maxArchiveSize) && offset <= fileSize
+        && length <= fileSize - offset;
+}
+
+} // namespace
+
 void QVEntitiesStorage::loadMapLocked()
 {
     if (m_mapLoaded)
@@ -70,6 +81,7 @@ void QVEntitiesStorage::loadMapLocked()
     const auto coder = QVKeyedUnarchiver::forReadingFromData(file.readAll());
     if (!coder)
         return;
+    const quint64 dataSize = quint64(std::max<qint64>(QFileInfo(QDir(directory).filePath(dataFileName)).size(), 0));
     for (const QString& key : coder->allKeys()) {
         const std::optional<QVariant> value = coder->decodeObject(key);
         if (!value || value->typeId() != QMetaType::QVariantList)
@@ -77,7 +89,11 @@ void QVEntitiesStorage::loadMapLocked()
         const QVariantList pair = value->toList();
         if (pair.size() != 2 || pair[0].typeId() != QMetaType::LongLong || pair[1].typeId() != QMetaType::LongLong)
             continue;
-        setEntryLocked(key, {quint64(pair[0].toLongLong()), quint64(pair[1].toLongLong())});
+        const quint64 offset = quint64(pair[0].toLongLong());
+        const quint64 length = quint64(pair[1].toLongLong());
+        if (!rangeFitsFile(offset, length, dataSize))
+            continue; // damaged: counting it would throw the live-byte budget off
+        setEntryLocked(key, {offset, length});
     }
 }
 
@@ -109,9 +125,7 @@ std::optional<QByteArray> QVEntitiesStorage::readEntityDataForKey(const QString&
     QFile file(dataPathLocked());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // A range from a damaged map, or one the file no longer holds.
-    const quint64 size = quint64(file.size());
-    if (length == 0 || length > quint64(QVKeyedUnarchiver::maxArchiveSize) || offset > size || length > size - offset)
+    if (!rangeFitsFile(offset, length, quint64(file.size())))
         return std::nullopt;
     if (!file.seek(qint64(offset)))
         return std::nullopt;
@@ -197,8 +211,10 @@ void QVEntitiesStorage::compactLocked()
     QHash<QString, std::pair<quint64, quint64>> moved;
     moved.reserve(m_map.size());
     quint64 position = 0;
+    const quint64 sourceSize = quint64(source.size());
     for (const auto& [range, key] : entries) {
-        if (!source.seek(qint64(range.first)))
+        // Never allocate what the file cannot hold.
+        if (!rangeFitsFile(range.first, range.second, sourceSize) || !source.seek(qint64(range.first)))
             continue;
         const QByteArray bytes = source.read(qint64(range.second));
         if (quint64(bytes.size()) != range.second)

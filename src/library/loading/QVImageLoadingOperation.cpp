@@ -1,5 +1,8 @@
 #include "library/loading/QVImageLoadingOperation.h"
 
+#include "foundation/QVNotificationCenter.h"
+#include "library/services/QVLibraryImageServices.h"
+
 #include "foundation/QVLog.h"
 #include "library/tasks/QVImageTaskParams.h"
 #include "library/tasks/QVImageTypes.h"
@@ -131,6 +134,8 @@ void QVImageLoadingOperation::main()
             complete();
             return;
         }
+        if (loadedImage().isNull())
+            QVNotificationCenter::defaultCenter().post(QVLibraryImageServices::kDidFailToDecodeImageNotification, path);
         completeAndExecuteCallbacks();
         const QSize size = loadedImage().size();
         QVLogDebug("Image did load: %s, type: %lld, size {%d, %d}", qUtf8Printable(fileName()), qint64(0),
@@ -162,6 +167,9 @@ void QVImageLoadingOperation::main()
             self->complete();
             return;
         }
+        if (image.isNull())
+            QVNotificationCenter::defaultCenter().post(QVLibraryImageServices::kDidFailToDecodeImageNotification,
+                                                       self->params() ? self->params()->path() : QString());
         const QSize size = self->loadedImage().size();
         QVLogDebug("Image did load: %s, type: %lld, size {%d, %d}", qUtf8Printable(self->fileName()), type,
                    size.width(), size.height());

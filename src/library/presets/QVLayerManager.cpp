@@ -1,5 +1,7 @@
 #include "library/presets/QVLayerManager.h"
 
+#include "foundation/QVLog.h"
+
 #include "library/presets/QVAdjustmentLayerFactory.h"
 #include "vexa/QVBlendMode.h"
 #include "vexa/QVDCPHelper.h"
@@ -36,8 +38,8 @@ MapperTable templateMappers(const QVAdjustmentLayerFactory& factory, const QStri
     return table;
 }
 
-// The optional data with its resource name replaced by the file to use, or
-// unchanged when the resource is missing.
+// The optional data with its resource name replaced by the file to use. A name
+// that is not a resource is never used as a path: the data loses its file.
 QVariant resolveResource(const QVariant& data, int type, const QVariantMap& resources, const QVLayerRef& parent,
                          bool forThumbnail)
 {
@@ -63,8 +65,14 @@ QVariant resolveResource(const QVariant& data, int type, const QVariantMap& reso
                 path = history->updateCacheTextureWithPath(path);
         }
     }
-    if (path.isEmpty())
-        return data;
+    if (path.isEmpty()) {
+        QVLogWarning("An effect names a file that is not one of its preset's resources: %s", qPrintable(name));
+        if (type == 4)
+            return QVariant();
+        QVariantMap withoutFile = dictionary;
+        withoutFile.remove(QVLayerManager::kOptionalDataPathKey);
+        return withoutFile;
+    }
     if (type == 4)
         return path;
     QVariantMap resolved = dictionary;

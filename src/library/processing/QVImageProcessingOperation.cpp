@@ -1,5 +1,8 @@
 #include "library/processing/QVImageProcessingOperation.h"
 
+#include "foundation/QVNotificationCenter.h"
+#include "library/services/QVLibraryImageServices.h"
+
 #include "foundation/QVLog.h"
 #include "library/presets/QVPresetHelpers.h"
 #include "library/processing/QVImageCaching.h"
@@ -314,6 +317,8 @@ void QVImageProcessingOperation::main()
             }
             if (original.isNull()) {
                 // Nothing to render: end with the absence, as a failed render would.
+                QVNotificationCenter::defaultCenter().post(QVLibraryImageServices::kDidFailToDecodeImageNotification,
+                                                           run->path);
                 self.completeWithFitSize(run->fitSize, QImage(), QImage());
                 return;
             }

@@ -48,6 +48,9 @@ class QVTaskBatchPreset;
 class QVLibraryImageServices : public QVAppImageServices {
 public:
     static inline const QString kDidProcessImageNotification = QStringLiteral("QVAppDidProcessImage");
+    // Posted on the worker's thread when a photo that passed validation could
+    // not be decoded (not when the work was cancelled); object: the path.
+    static inline const QString kDidFailToDecodeImageNotification = QStringLiteral("QVAppDidFailToDecodeImage");
     static inline const QString kResultKey = QStringLiteral("result");
     static constexpr double kBlurRadius = 3.0;
     static constexpr std::chrono::microseconds kBoostDebounce{41667}; // 1/24 s

@@ -125,7 +125,7 @@ std::optional<QStringList> QVSourceManager::validatedFilenames(const QStringList
     });
     QStringList result = paths;
     QSet<qsizetype> reported;
-    bool unreadable = false;
+    QStringList unreadable;
     bool tooSmall = false;
     bool stopped = false;
 
@@ -148,7 +148,7 @@ std::optional<QStringList> QVSourceManager::validatedFilenames(const QStringList
                 post([&reporter, extension] { reporter.showAllertNotSupportExtension(extension); });
             }
         } else {
-            unreadable = true;
+            unreadable.append(QFileInfo(path).fileName());
         }
         if (!valid)
             result.removeAll(path);
@@ -157,9 +157,9 @@ std::optional<QStringList> QVSourceManager::validatedFilenames(const QStringList
     }
     if (stopped)
         return std::nullopt;
-    if (unreadable) {
+    if (!unreadable.isEmpty()) {
         reporter.trackEvent(kEventTypeError, kEventCodeValidationFailed);
-        post([&reporter] { reporter.showAlertSourceNotAvailable(); });
+        post([&reporter, unreadable] { reporter.showAlertSourceNotAvailableForFiles(unreadable); });
     }
     if (tooSmall) {
         reporter.trackEvent(kEventTypeError, kEventCodeWrongSize);

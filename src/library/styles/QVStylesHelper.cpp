@@ -46,6 +46,28 @@ QString resolvedResourcePath(const QString& base, const QString& relative)
     return resolved;
 }
 
+// The file names an effect's optional data gives (path-typed data only), anywhere in the layers.
+void collectResourceNames(const QVariant& value, QStringList& names)
+{
+    if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : value.toList())
+            collectResourceNames(item, names);
+        return;
+    }
+    if (value.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap map = value.toMap();
+    const int type = map.value(QStringLiteral("OptionalDataType")).toInt();
+    const QVariant data = map.value(QStringLiteral("OptionalData"));
+    if (type == 4)
+        names.append(data.toString());
+    else if (type == 5)
+        names.append(data.toMap().value(QStringLiteral("QVParameterOptionalDataPathKey")).toString());
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        if (it.key() != QVPreset::kResourcesKey)
+            collectResourceNames(it.value(), names);
+}
+
 } // namespace
 
 QString QVStylesHelper::styleFileExtensionFromInfo(const QVariantMap& info)
@@ -91,9 +113,20 @@ std::optional<QVariantMap> QVStylesHelper::styleDicFromPath(const QString& path)
         return std::nullopt;
 
     const QString resourcesKey = QVPreset::kResourcesKey;
+    const QVariantMap resources = dictionary->value(resourcesKey).toMap();
+    // An effect reads only files its own package lists: any other name would
+    // be taken as a path on disk.
+    QStringList names;
+    collectResourceNames(QVariant(*dictionary), names);
+    for (const QString& name : std::as_const(names)) {
+        if (!name.isEmpty() && !resources.contains(name)) {
+            QVLogWarning("Style %s is damaged: an effect names a file that is not one of its resources: %s",
+                         qPrintable(path), qPrintable(name));
+            return std::nullopt;
+        }
+    }
     if (!dictionary->contains(resourcesKey))
         return dictionary;
-    const QVariantMap resources = dictionary->value(resourcesKey).toMap();
     QVariantMap resolved;
     for (auto it = resources.begin(); it != resources.end(); ++it) {
         const QString value = it.value().toString();

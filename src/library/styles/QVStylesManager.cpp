@@ -11,6 +11,7 @@
 #include "vexa/QVPreset.h"
 #include "vexa/QVZipArchiveHelper.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,18 @@ namespace {
 QString resourcesPathOf(const QString& configured)
 {
     return configured.isEmpty() ? QVBundle::mainBundle().resourcePath() : configured;
+}
+
+// Packages are small archives; a digest of their bytes tells a package seen before.
+QByteArray contentDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result();
 }
 
 } // namespace
@@ -101,29 +114,57 @@ QVStylesManager::LoadedStyle QVStylesManager::loadPackage(const QString& package
     const QString temp = tempDirectory();
     if (temp.isEmpty())
         return loaded;
+    const QByteArray content = contentDigest(packagePath);
+    const QString entryName = QFileInfo(packagePath).fileName();
     int number = 0;
+    qint64 budget = 0;
     {
-        // A package unpacked again (built-ins while the catalogue is empty)
-        // reuses its folder rather than filling the temporary folder.
         std::lock_guard lock(m_mutex);
+        // The same bytes again (built-ins while the catalogue is empty, a
+        // package checked before it is added): its unpacked entry serves.
+        const QString known = content.isEmpty() ? QString() : m_unpackedEntryForContent.value(content);
+        if (!known.isEmpty() && QFileInfo(known).fileName() == entryName && QFileInfo::exists(known)) {
+            loaded.unpackedPath = known;
+            loaded.style = QVStylesHelper::stylePresetFromPath(known);
+            return loaded;
+        }
+        // A package unpacked again reuses its folder rather than filling the temporary folder.
         number = m_unpackFolderForPackage.value(packagePath);
         if (number == 0) {
             number = m_unpackFolderForPackage.size() + 1;
             m_unpackFolderForPackage.insert(packagePath, number);
         }
+        budget = std::max<qint64>(m_configuration.maxUnpackedBytes - m_unpackedBytes, 0);
     }
     const QString folder = temp + QLatin1Char('/') + QString::number(number);
+    const QString staging = folder + QStringLiteral(".unpacking");
+    QDir(staging).removeRecursively();
+    QVError error;
+    qint64 written = 0;
+    if (!QVZipArchiveHelper::unzipFileAtPath(packagePath, staging, &error, budget, &written)) {
+        QVLogWarning("Style package %s not unpacked: %s", qPrintable(entryName), qPrintable(error.localizedDescription()));
+        QDir(staging).removeRecursively();
+        return loaded;
+    }
     // No style of an earlier unpacking lives on (it gave none, or was removed
     // as unused), so none of its files may show through in this one.
     QDir(folder).removeRecursively();
-    QVError error;
-    if (!QVZipArchiveHelper::unzipFileAtPath(packagePath, folder, &error)) {
-        QVLogDebug("Style package %s not unpacked: %s", qPrintable(packagePath), qPrintable(error.localizedDescription()));
+    if (!QDir().rename(staging, folder)) {
+        QVLogWarning("Style package %s not unpacked: cannot move it into place", qPrintable(entryName));
+        QDir(staging).removeRecursively();
         return loaded;
     }
     // The package's own name is the entry it must hold.
-    loaded.unpackedPath = folder + QLatin1Char('/') + QFileInfo(packagePath).fileName();
+    loaded.unpackedPath = folder + QLatin1Char('/') + entryName;
     loaded.style = QVStylesHelper::stylePresetFromPath(loaded.unpackedPath);
+    std::lock_guard lock(m_mutex);
+    m_unpackedBytes += written;
+    if (!loaded.style) {
+        QDir(folder).removeRecursively(); // a package that gives no style leaves nothing behind
+        return loaded;
+    }
+    if (!content.isEmpty())
+        m_unpackedEntryForContent.insert(content, loaded.unpackedPath);
     return loaded;
 }
 
@@ -307,27 +348,41 @@ void QVStylesManager::addNewStyles(const QStringList& paths)
     const QString extension = QVStylesHelper::styleFileExtension();
     const QString folder = userStylesDirectoryPath();
     bool failed = false;
+    QStringList refused;
     for (const QString& path : paths) {
         const QFileInfo source(path);
         if (source.suffix() != extension)
             continue;
         if (folder.isEmpty()) {
             // No user folder: never a copy to a path outside it.
-            QVLogError("--- Error add Style: %s", qPrintable(path));
+            QVLogError("--- Error add Style: %s", qPrintable(source.fileName()));
             failed = true;
             continue;
         }
         const QString target = folder + QLatin1Char('/') + source.fileName();
         if (QFileInfo::exists(target))
             continue;
-        if (!source.isFile() || !QFile::copy(path, target)) {
-            QVLogError("--- Error add Style: %s", qPrintable(path));
+        // Only a package that really gives a style is kept: a refused one
+        // would be retried, and refused again, at every launch.
+        if (!source.isFile() || !loadPackage(path).style) {
+            QVLogError("--- Error add Style: %s is not a valid style package", qPrintable(source.fileName()));
             failed = true;
+            refused.append(source.fileName());
+            continue;
+        }
+        // Copied beside its place and renamed in, so a half copy is never listed.
+        const QString partial = folder + QStringLiteral("/.") + source.fileName() + QStringLiteral(".partial");
+        QFile::remove(partial);
+        if (!QFile::copy(path, partial) || !QFile::rename(partial, target)) {
+            QFile::remove(partial);
+            QVLogError("--- Error add Style: %s", qPrintable(source.fileName()));
+            failed = true;
+            refused.append(source.fileName());
         }
     }
     updateStyles();
     if (m_configuration.showAddStylesResult)
-        m_configuration.showAddStylesResult(!failed);
+        m_configuration.showAddStylesResult(!failed, refused);
 }
 
 void QVStylesManager::applaySettingsAtImagePath(const QString& path, const QStringList& toImages)

@@ -43,9 +43,11 @@ public:
         QString temporaryParentPath;
         // Null: the default centre.
         QVNotificationCenter* center = nullptr;
-        // Told once per addNewStyles() whether every copy succeeded (the
-        // success or the error alert).
-        std::function<void(bool succeeded)> showAddStylesResult;
+        // Told once per addNewStyles() whether every package was added (the
+        // success or the error alert), with the file names of those refused.
+        std::function<void(bool succeeded, const QStringList& refused)> showAddStylesResult;
+        // What all packages of one run may unpack to together.
+        qint64 maxUnpackedBytes = 1LL << 30;
     };
 
     explicit QVStylesManager(Configuration configuration);
@@ -69,7 +71,9 @@ public:
     QImage iconForStyle(const std::shared_ptr<QVPreset>& style) const;
 
     // Copies the package files (exact extension) into the user folder when no
-    // file of that name is there, then updates the catalogue.
+    // file of that name is there, then updates the catalogue. A package is
+    // unpacked and loaded first: one that gives no style is refused, named in
+    // the result and never copied.
     void addNewStyles(const QStringList& paths) override;
     void applaySettingsAtImagePath(const QString& path, const QStringList& toImages) override;
     void clean();
@@ -88,7 +92,10 @@ private:
         QString unpackedPath;
         std::shared_ptr<QVPreset> style;
     };
-    // Unpacks the package into a folder of its own; null style when it gives none.
+    // Unpacks the package into a folder of its own; null style when it gives
+    // none. The archive is unpacked beside that folder and moved in only when
+    // whole, and a package whose bytes were unpacked before in this run is
+    // not unpacked again.
     LoadedStyle loadPackage(const QString& packagePath);
     // The packages that gave a style.
     QList<LoadedStyle> loadPackages(const QStringList& paths);
@@ -107,6 +114,9 @@ private:
     QHash<QString, QString> m_unpackedPathForPackage;
     // Package path to the number of its folder in the temporary folder.
     QHash<QString, int> m_unpackFolderForPackage;
+    // Package bytes (their digest) to the entry they were unpacked to.
+    QHash<QByteArray, QString> m_unpackedEntryForContent;
+    qint64 m_unpackedBytes = 0;
     QHash<QString, std::shared_ptr<QVPreset>> m_styleForPath;
     mutable std::unique_ptr<QTemporaryDir> m_tempDirectory;
     mutable QString m_userStylesDirectoryPath;

@@ -108,7 +108,7 @@ QStringList QVImageValidation::evaluateResults(const QList<std::shared_ptr<QVIma
 {
     QStringList valid;
     QSet<QString> reportedExtensions;
-    bool unreadable = false;
+    QStringList unreadable;
     bool tooSmall = false;
     for (const auto& result : results) {
         if (result->valid) {
@@ -116,7 +116,7 @@ QStringList QVImageValidation::evaluateResults(const QList<std::shared_ptr<QVIma
             continue;
         }
         if (result->filesNotAvailable)
-            unreadable = true;
+            unreadable.append(QFileInfo(result->path).fileName());
         if (result->filesSizeToLow)
             tooSmall = true;
         if (result->unsupportedExtension) {
@@ -128,9 +128,9 @@ QStringList QVImageValidation::evaluateResults(const QList<std::shared_ptr<QVIma
             }
         }
     }
-    if (unreadable) {
+    if (!unreadable.isEmpty()) {
         m_reporter.trackEvent(kEventTypeError, kEventCodeValidationFailed);
-        m_mainQueue([reporter = &m_reporter] { reporter->showAlertSourceNotAvailable(); });
+        m_mainQueue([reporter = &m_reporter, unreadable] { reporter->showAlertSourceNotAvailableForFiles(unreadable); });
     }
     if (tooSmall) {
         m_reporter.trackEvent(kEventTypeError, kEventCodeWrongSize);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QString>
 
 // What validation reports to the rest of the application. The facade
@@ -18,6 +20,12 @@ public:
 
     virtual void showAllertNotSupportExtension(const QString& extension) = 0;
     virtual void showAlertSourceNotAvailable() = 0;
+    // The same alert naming the files (their names, not their paths).
+    virtual void showAlertSourceNotAvailableForFiles(const QStringList& fileNames)
+    {
+        (void)fileNames;
+        showAlertSourceNotAvailable();
+    }
     virtual void showAlertLessThanMinimumSize() = 0;
 
     // A rejected photo's pending load of that type is not needed any more.

@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -89,7 +92,8 @@ private:
     int m_fd;
 };
 
-QVAppEventStorage::QVAppEventStorage(QString path, bool removePreviousLog) : m_path(std::move(path))
+QVAppEventStorage::QVAppEventStorage(QString path, bool removePreviousLog, qint64 maxBytes)
+    : m_path(std::move(path)), m_maxBytes(std::max<qint64>(maxBytes, 1024))
 {
     std::lock_guard lock(m_mutex);
     ProcessLock processLock(m_path);
@@ -138,11 +142,33 @@ void QVAppEventStorage::loadLocked()
         m_disk.reset();
         return;
     }
+    // An unbounded log of an older run: only its newest part is worth reading.
+    const bool oversized = file.size() > 2 * m_maxBytes;
+    if (oversized) {
+        // Past the records comes their offset list, which may be long itself.
+        qint64 listBytes = 0;
+        file.seek(file.size() - kTailBytes);
+        const QByteArray tail = file.read(kTailBytes);
+        const qsizetype open = tail.lastIndexOf('{');
+        if (open >= 0 && tail.endsWith('}') && isDecimal(tail.mid(open + 1, tail.size() - open - 2)))
+            listBytes = std::min<qint64>(tail.mid(open + 1, tail.size() - open - 2).toLongLong(), file.size());
+        file.seek(std::max<qint64>(0, file.size() - m_maxBytes - listBytes - kTailBytes));
+    }
     const QByteArray bytes = file.readAll();
     file.close();
     rememberDiskLocked();
     if (bytes.isEmpty())
         return;
+    if (oversized) {
+        const QList<QByteArray> newest = scanForRecords(bytes);
+        QVLogWarning("event log %s was too large; kept its %lld newest records", qPrintable(logName()),
+                     static_cast<long long>(newest.size()));
+        if (!rewriteLocked(newest)) {
+            m_eventMap.clear();
+            m_currentMetadataOffset = 0;
+        }
+        return;
+    }
     if (const std::optional<QList<qint64>> map = readMetadata(bytes)) {
         m_eventMap = *map;
         m_currentMetadataOffset = m_eventMap.isEmpty() ? 0 : m_eventMap.last();
@@ -204,28 +230,53 @@ std::optional<QList<qint64>> QVAppEventStorage::readMetadata(const QByteArray& f
 
 QList<QByteArray> QVAppEventStorage::scanForRecords(const QByteArray& bytes)
 {
+    // A record's trailer says how long the record is, so each end position
+    // names at most one start: one pass over the ends finds every candidate
+    // (trying every end for every magic was quadratic on repeated magic).
+    const qsizetype size = bytes.size();
+    const char* data = bytes.constData();
+    const qsizetype minimum = kRecordMagic.size() + kPlistTrailerBytes;
+    std::vector<std::pair<qsizetype, qsizetype>> candidates; // (start, end)
+    for (qsizetype end = minimum; end <= size; ++end) {
+        const char* trailer = data + end - kPlistTrailerBytes;
+        if (trailer[0] || trailer[1] || trailer[2] || trailer[3] || trailer[4])
+            continue;
+        const int offsetSize = static_cast<unsigned char>(trailer[6]);
+        if (offsetSize < 1 || offsetSize > 8)
+            continue;
+        const quint64 objects = bigEndian(trailer + 8);
+        const quint64 tableOffset = bigEndian(trailer + 24);
+        if (objects > quint64(kMaxRecordBytes) || tableOffset > quint64(kMaxRecordBytes))
+            continue;
+        const quint64 length = tableOffset + objects * quint64(offsetSize) + kPlistTrailerBytes;
+        if (length > quint64(std::min(end, kMaxRecordBytes)))
+            continue;
+        const qsizetype start = end - qsizetype(length);
+        if (memcmp(data + start, kRecordMagic.constData(), size_t(kRecordMagic.size())) == 0
+            && endsLikePropertyList(bytes, start, end))
+            candidates.emplace_back(start, end);
+    }
+    std::sort(candidates.begin(), candidates.end());
+
+    // Decoding is what costs; a file crafted to hold many candidates gets a
+    // budget of a few times its size, then the scan keeps what it found.
+    const qint64 budget = 4 * qint64(size) + kMaxRecordBytes;
+    qint64 spent = 0;
     QList<QByteArray> records;
     qsizetype position = 0;
-    while (position < bytes.size()) {
-        const qsizetype start = bytes.indexOf(kRecordMagic, position);
-        if (start < 0)
-            break;
-        // No save writes a record larger than this; a damaged one costs at
-        // most this much searching, not the rest of the file.
-        const qsizetype limit = std::min<qsizetype>(bytes.size(), start + kMaxRecordBytes);
-        qsizetype found = -1;
-        for (qsizetype end = start + kRecordMagic.size() + kPlistTrailerBytes; end <= limit; ++end) {
-            if (endsLikePropertyList(bytes, start, end) && QVAppEvent::fromData(bytes.mid(start, end - start))) {
-                found = end;
-                break;
-            }
-        }
-        if (found < 0) {
-            position = start + 1;
+    for (const auto& [start, end] : candidates) {
+        if (start < position)
             continue;
+        spent += end - start;
+        if (spent > budget) {
+            QVLogWarning("event log repair stopped after %lld bytes of candidates", static_cast<long long>(spent));
+            break;
         }
-        records << bytes.mid(start, found - start);
-        position = found;
+        QByteArray record = bytes.mid(start, end - start);
+        if (!QVAppEvent::fromData(record))
+            continue;
+        records << record;
+        position = end;
     }
     return records;
 }
@@ -296,7 +347,34 @@ bool QVAppEventStorage::saveEvent(const QVAppEvent& event)
     m_eventMap = map;
     m_currentMetadataOffset = map.last();
     rememberDiskLocked();
+    if (m_currentMetadataOffset > m_maxBytes)
+        trimLocked();
     return true;
+}
+
+void QVAppEventStorage::trimLocked()
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(m_currentMetadataOffset);
+    file.close();
+    if (bytes.size() != m_currentMetadataOffset)
+        return;
+    // Newest first, down to half the bound, so trimming is rare.
+    QList<QByteArray> kept;
+    qint64 total = 0;
+    for (qsizetype i = m_eventMap.size() - 1; i >= 0; --i) {
+        const qint64 start = i == 0 ? 0 : m_eventMap[i - 1];
+        const qint64 length = m_eventMap[i] - start;
+        if (total + length > m_maxBytes / 2)
+            break;
+        kept.prepend(bytes.mid(start, length));
+        total += length;
+    }
+    QVLogWarning("event log %s passed %lld bytes; dropped its %lld oldest records", qPrintable(logName()),
+                 static_cast<long long>(m_maxBytes), static_cast<long long>(m_eventMap.size() - kept.size()));
+    rewriteLocked(kept);
 }
 
 QList<QVAppEvent> QVAppEventStorage::readLocked(qint64 endOffset)

@@ -34,9 +34,15 @@ public:
         quint64 generation = 0;
     };
 
+    // Past this size a log drops its oldest records (down to half of it),
+    // so a log that is never uploaded stays bounded.
+    static constexpr qint64 kDefaultMaxBytes = 2 * 1024 * 1024;
+
     // Deletes the old file when asked, creates the file when missing (not its
-    // folder) and reads the trailer, repairing the file when it has none.
-    QVAppEventStorage(QString path, bool removePreviousLog);
+    // folder) and reads the trailer, repairing the file when it has none. A
+    // file far above maxBytes (an older, unbounded log) is read from its end
+    // only, keeping its newest records.
+    QVAppEventStorage(QString path, bool removePreviousLog, qint64 maxBytes = kDefaultMaxBytes);
 
     QString path() const { return m_path; }
 
@@ -83,10 +89,12 @@ private:
     void rememberDiskLocked();
     std::optional<DiskState> diskState() const;
     bool rewriteLocked(const QList<QByteArray>& records);
+    void trimLocked();
     QList<QVAppEvent> readLocked(qint64 endOffset);
     QString logName() const;
 
     const QString m_path;
+    const qint64 m_maxBytes;
     mutable std::mutex m_mutex;
     QList<qint64> m_eventMap;
     qint64 m_currentMetadataOffset = 0;

@@ -437,11 +437,6 @@ void QVGalleryCollectionView::wheelEvent(QGraphicsSceneWheelEvent* event)
     scrollToOffset(m_offset - event->delta() * kWheelStep);
 }
 
-void QVGalleryCollectionView::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
-{
-    QVView::paint(painter, option, widget);
-}
-
 QVLayerView* QVGalleryCollectionView::hitTest(const QPointF& pointInSuperview)
 {
     if (!m_enabled)

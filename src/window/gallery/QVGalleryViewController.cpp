@@ -61,6 +61,14 @@ QVGalleryViewController::~QVGalleryViewController()
     delete m_contextMenu.data();
 }
 
+QVGalleryCollectionView* QVGalleryViewController::grid() const
+{
+    // The window controller may talk to the gallery before it embeds its view.
+    if (!m_collectionView)
+        const_cast<QVGalleryViewController*>(this)->view();
+    return m_collectionView;
+}
+
 QVNotificationCenter& QVGalleryViewController::center() const
 {
     return m_env.center ? *m_env.center : QVNotificationCenter::defaultCenter();
@@ -71,7 +79,7 @@ void QVGalleryViewController::loadView()
     auto* root = QVMakeView<GalleryRootView>();
     setView(root);
     m_collectionView = QVMakeView<QVGalleryCollectionView>();
-    m_collectionView->setObjectName(QStringLiteral("galleryGrid"));
+    grid()->setObjectName(QStringLiteral("galleryGrid"));
     root->addSubview(backgroundView());
     root->addSubview(m_collectionView);
     QPointer<QVGalleryViewController> self(this);
@@ -82,7 +90,7 @@ void QVGalleryViewController::loadView()
         if (self->m_backgroundView)
             self->m_backgroundView->setFrame(bounds);
         if (self->m_collectionView)
-            self->m_collectionView->setFrame(QRectF(0, kTopOffset, bounds.width(), std::max(0.0, bounds.height() - kTopOffset)));
+            self->grid()->setFrame(QRectF(0, kTopOffset, bounds.width(), std::max(0.0, bounds.height() - kTopOffset)));
         if (self->m_blurredView)
             self->m_blurredView->setFrame(bounds);
         if (self->m_exportPanel && self->m_exportPanel->view())
@@ -114,9 +122,9 @@ QVView* QVGalleryViewController::backgroundView()
 void QVGalleryViewController::viewDidLoad()
 {
     QVOverlayedViewController::viewDidLoad();
-    m_collectionView->setDataSource(this);
+    grid()->setDataSource(this);
     updateLayout();
-    m_collectionView->setHasVerticalScroller(true);
+    grid()->setHasVerticalScroller(true);
     createContextMenu();
     configureExportViewController();
     const QPointer<QVGalleryViewController> self(this);
@@ -149,7 +157,7 @@ void QVGalleryViewController::viewDidLoad()
                 self->updateBoost();
         });
     }));
-    m_collectionView->reloadData();
+    grid()->reloadData();
 }
 
 void QVGalleryViewController::viewDidLayout() {}
@@ -174,7 +182,7 @@ void QVGalleryViewController::updateLayout()
     layout->setDelegate(this);
     QVGalleryServices* services = m_env.services;
     layout->setSizeLookup([services](const QString& path) { return services->knownImageSize(path); });
-    m_collectionView->setCollectionViewLayout(std::move(layout));
+    grid()->setCollectionViewLayout(std::move(layout));
 }
 
 // ---- paths -------------------------------------------------------------------------
@@ -221,9 +229,9 @@ std::optional<QSizeF> QVGalleryViewController::itemContentSizeAtIndexPath(qint64
         m_env.services->readImageSize(path, [self](const QSizeF& size) {
             if (!self || !self->m_collectionView || size.isEmpty())
                 return;
-            if (auto* layout = self->m_collectionView->collectionViewLayout()) {
+            if (auto* layout = self->grid()->collectionViewLayout()) {
                 layout->invalidateLayout();
-                self->m_collectionView->tile();
+                self->grid()->tile();
             }
         });
     }
@@ -298,7 +306,7 @@ void QVGalleryViewController::reloadItems(const QStringList& reloaded, std::func
     const std::weak_ptr<int> alive = m_alive;
     QVDispatchAsyncMain([self, alive, reloaded, completion] {
         // Validation waits for the completion before its next batch: it always runs.
-        if (!self || alive.expired() || !self->m_collectionView) {
+        if (!self || alive.expired() || !self->grid()) {
             if (completion)
                 completion(false);
             return;
@@ -309,7 +317,7 @@ void QVGalleryViewController::reloadItems(const QStringList& reloaded, std::func
             if (index >= 0)
                 items.insert(index);
         }
-        QPointer<QVGalleryCollectionView> grid = self->m_collectionView;
+        QPointer<QVGalleryCollectionView> grid = self->grid();
         grid->performBatchUpdates([grid, items] { grid->reloadItemsAtIndexPaths(items); },
                                   [completion](bool finished) {
                                       if (completion)
@@ -333,7 +341,7 @@ void QVGalleryViewController::reloadLastCells(qsizetype n)
 
 void QVGalleryViewController::insertIndexPath(const QVItemSet& items)
 {
-    QPointer<QVGalleryCollectionView> grid = m_collectionView;
+    QPointer<QVGalleryCollectionView> grid = this->grid();
     grid->performBatchUpdates([grid, items] { grid->insertItemsAtIndexPaths(items); }, {});
 }
 
@@ -362,7 +370,7 @@ void QVGalleryViewController::update()
 void QVGalleryViewController::reloadData()
 {
     if (m_collectionView)
-        m_collectionView->reloadData();
+        grid()->reloadData();
 }
 
 void QVGalleryViewController::onStyleDidChange(const QStringList& changed)
@@ -379,7 +387,7 @@ void QVGalleryViewController::onStyleDidChange(const QStringList& changed)
 
 void QVGalleryViewController::reloadCellWithImagePath(const QString& path)
 {
-    for (QVGallerySlide* slide : m_collectionView->visibleItems()) {
+    for (QVGallerySlide* slide : grid()->visibleItems()) {
         const QPointer<QVPreviewCollectionViewCell> cell(slide->cell());
         if (!cell || cell->imagePath() != path)
             continue;
@@ -396,7 +404,7 @@ void QVGalleryViewController::reloadCellWithImagePath(const QString& path)
 
 void QVGalleryViewController::updateBoost()
 {
-    for (QVGallerySlide* slide : m_collectionView->visibleItems()) {
+    for (QVGallerySlide* slide : grid()->visibleItems()) {
         QVPreviewCollectionViewCell* cell = slide->cell();
         if (cell && !cell->imagePath().isEmpty())
             cell->setBoost(m_env.services->amountAtImagePath(cell->imagePath()));
@@ -405,9 +413,9 @@ void QVGalleryViewController::updateBoost()
 
 void QVGalleryViewController::reloadWithKeepingSelectedItems()
 {
-    const QVItemSet selected = m_collectionView->selectionIndexPaths();
-    m_collectionView->reloadData();
-    m_collectionView->setSelectionIndexPaths(selected);
+    const QVItemSet selected = grid()->selectionIndexPaths();
+    grid()->reloadData();
+    grid()->setSelectionIndexPaths(selected);
 }
 
 // ---- removal --------------------------------------------------------------------------------
@@ -441,7 +449,7 @@ void QVGalleryViewController::removeItemsAtIndexPaths(const QVItemSet& items)
         rest -= items;
         if (rest.size() == 1) {
             const qint64 left = *rest.begin();
-            m_lonelyCachedCellRect = m_collectionView->cellRectForItemAtIndexPath(left, false);
+            m_lonelyCachedCellRect = grid()->cellRectForItemAtIndexPath(left, false);
             remaining = all.at(left);
         }
     }
@@ -475,7 +483,7 @@ void QVGalleryViewController::removeItemsAtIndexPaths(const QVItemSet& items)
             store->removePathsWithoutValidation(removedPending);
         m_env.services->deleteImagesWithPaths(removed);
         const QPointer<QVGalleryViewController> self(this);
-        QPointer<QVGalleryCollectionView> grid = m_collectionView;
+        QPointer<QVGalleryCollectionView> grid = this->grid();
         grid->performBatchUpdates(
             [self, grid, items] {
                 grid->deleteItemsAtIndexPaths(items);
@@ -499,7 +507,7 @@ void QVGalleryViewController::startOver()
 
 QVPreviewCollectionViewCell* QVGalleryViewController::targetCellForImagePath(const QString& path) const
 {
-    for (QVGallerySlide* slide : m_collectionView->visibleItems())
+    for (QVGallerySlide* slide : grid()->visibleItems())
         if (slide->cell() && slide->cell()->imagePath() == path)
             return slide->cell();
     return nullptr;
@@ -514,19 +522,19 @@ QWidget* QVGalleryViewController::window() const
 
 QList<QRectF> QVGalleryViewController::cellRects() const
 {
-    return m_collectionView ? m_collectionView->cellRects() : QList<QRectF>();
+    return m_collectionView ? grid()->cellRects() : QList<QRectF>();
 }
 
 QRectF QVGalleryViewController::cellRectForItemAtIndexPath(qint64 item, bool reverseCoordinateSpace) const
 {
-    return m_collectionView ? m_collectionView->cellRectForItemAtIndexPath(item, reverseCoordinateSpace) : QRectF();
+    return m_collectionView ? grid()->cellRectForItemAtIndexPath(item, reverseCoordinateSpace) : QRectF();
 }
 
 // ---- selection ----------------------------------------------------------------------------
 
 bool QVGalleryViewController::extendWithShift(const QVItemSet& items)
 {
-    if (!(m_collectionView->currentEventModifiers() & Qt::ShiftModifier) || !m_firstSelectedIndexPath || items.isEmpty())
+    if (!(grid()->currentEventModifiers() & Qt::ShiftModifier) || !m_firstSelectedIndexPath || items.isEmpty())
         return false;
     const qint64 c = *items.begin();
     const qint64 start = std::min(*m_firstSelectedIndexPath, c);
@@ -534,7 +542,7 @@ bool QVGalleryViewController::extendWithShift(const QVItemSet& items)
     QVItemSet range;
     for (qint64 i = start; i <= end; ++i)
         range.insert(i);
-    m_collectionView->setSelectionIndexPaths(range);
+    grid()->setSelectionIndexPaths(range);
     return true;
 }
 
@@ -545,7 +553,7 @@ void QVGalleryViewController::didSelectItemsAtIndexPaths(QVGalleryCollectionView
     extendWithShift(items);
     updateSelectedPaths();
     if (isQuickpreviewVisible()) {
-        const QStringList selected = photoPathsAtIndexPaths(m_collectionView->selectionIndexPaths());
+        const QStringList selected = photoPathsAtIndexPaths(grid()->selectionIndexPaths());
         if (!selected.isEmpty())
             m_quickPreview->changeImagePaths(selected);
     }
@@ -560,14 +568,14 @@ QVItemSet QVGalleryViewController::shouldDeselectItemsAtIndexPaths(QVGalleryColl
 
 void QVGalleryViewController::didDeselectItemsAtIndexPaths(QVGalleryCollectionView*, const QVItemSet&)
 {
-    if (m_collectionView->selectionIndexPaths().isEmpty())
+    if (grid()->selectionIndexPaths().isEmpty())
         m_firstSelectedIndexPath.reset();
     updateSelectedPaths();
 }
 
 void QVGalleryViewController::updateSelectedPaths()
 {
-    const QStringList selected = photoPathsAtIndexPaths(m_collectionView->selectionIndexPaths());
+    const QStringList selected = photoPathsAtIndexPaths(grid()->selectionIndexPaths());
     QVLogDebug("gallery selection: %lld photo(s)", qlonglong(selected.size()));
     m_env.services->setSelectedImagesPaths(selected);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/transitions/QVGalleryTransitionMetrics.h"
+
 #include "window/QVWindowScreens.h"
 #include "window/base/QVOverlayedViewController.h"
 #include "window/main/QVExportImageDatasource.h"
@@ -43,6 +45,7 @@ class QVView;
 // Main thread only, except reloadItems(), which any thread may call.
 class QVGalleryViewController : public QVOverlayedViewController,
                                 public QVGalleryScreen,
+                                public QVGalleryTransitionMetrics,
                                 public QVExportableController,
                                 public QVExportViewControllable,
                                 public QVGalleryCollectionViewDataSource,
@@ -97,7 +100,8 @@ public:
     QVGalleryControllerDelegate* delegate() const { return m_delegate; }
     void setDelegate(QVGalleryControllerDelegate* delegate) override { m_delegate = delegate; }
 
-    QVGalleryCollectionView* collectionView() const { return m_collectionView; }
+    // The grid, loading the view first when it is not loaded yet.
+    QVGalleryCollectionView* collectionView() const { return grid(); }
     QVView* backgroundView();
 
     // ---- items ----------------------------------------------------------------
@@ -210,6 +214,7 @@ private:
     bool extendWithShift(const QVItemSet& items);
     void startThumbnailRequest(QVGallerySlide* slide, const QString& path);
     QVNotificationCenter& center() const;
+    QVGalleryCollectionView* grid() const;
 
     Environment m_env;
     QVGalleryControllerDatasource* m_datasource = nullptr;

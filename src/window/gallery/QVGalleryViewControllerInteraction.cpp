@@ -93,7 +93,7 @@ void QVGalleryViewController::removeKeyDownMonitor()
 bool QVGalleryViewController::filterKeyDownEvent(QKeyEvent* event, QWidget* eventWindow)
 {
     // During an export the grid is off: its keys do nothing, all others go on.
-    if (m_collectionView && !m_collectionView->isEnabled())
+    if (m_collectionView && !grid()->isEnabled())
         return isGalleryKey(event) && !textFieldHasFocus();
     return handleKeyDownEvent(event, eventWindow);
 }
@@ -107,7 +107,7 @@ bool QVGalleryViewController::handleKeyDownEvent(QKeyEvent* event, QWidget* even
         return false;
     if (textFieldHasFocus())
         return false;
-    const qint64 selectedCount = m_collectionView->selectionIndexPaths().size();
+    const qint64 selectedCount = grid()->selectionIndexPaths().size();
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -124,7 +124,7 @@ bool QVGalleryViewController::handleKeyDownEvent(QKeyEvent* event, QWidget* even
         return true;
     case Qt::Key_D:
         if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-            m_collectionView->deselectAll();
+            grid()->deselectAll();
             return true;
         }
         return false;
@@ -143,7 +143,7 @@ bool QVGalleryViewController::handleKeyDownEvent(QKeyEvent* event, QWidget* even
         if (!m_env.services->isImportExportMenuEnabled())
             return false;
         if (selectedCount > 0)
-            removeItemsAtIndexPaths(m_collectionView->selectionIndexPaths());
+            removeItemsAtIndexPaths(grid()->selectionIndexPaths());
         return true;
     default:
         return false;
@@ -189,7 +189,7 @@ bool QVGalleryViewController::validateMenuItem(QAction* item)
 {
     auto* menuItem = qobject_cast<QVMenuItem*>(item);
     const int tag = menuItem ? menuItem->tag() : -1;
-    const qint64 n = m_collectionView->selectionIndexPaths().size();
+    const qint64 n = grid()->selectionIndexPaths().size();
     switch (tag) {
     case kExportTag:
         updateCountedMenuItem(item, QStringLiteral("Export Image..."), QStringLiteral("Export %@ Images..."));
@@ -207,7 +207,7 @@ bool QVGalleryViewController::validateMenuItem(QAction* item)
 
 void QVGalleryViewController::updateCountedMenuItem(QAction* item, const QString& singleTitle, const QString& titleFormat)
 {
-    const qint64 n = m_collectionView->selectionIndexPaths().size();
+    const qint64 n = grid()->selectionIndexPaths().size();
     if (n == 1) {
         item->setText(localized(singleTitle));
         return;
@@ -224,7 +224,7 @@ void QVGalleryViewController::menuRequested(QVGalleryCollectionView*, const QPoi
 
 void QVGalleryViewController::selectMenuExportImages(QObject*)
 {
-    const QVItemSet selected = m_collectionView->selectionIndexPaths();
+    const QVItemSet selected = grid()->selectionIndexPaths();
     const QStringList chosen = selected.isEmpty() ? paths().value_or(QStringList()) : photoPathsAtIndexPaths(selected);
     if (!chosen.isEmpty())
         if (auto* panel = exportViewController())
@@ -233,7 +233,7 @@ void QVGalleryViewController::selectMenuExportImages(QObject*)
 
 void QVGalleryViewController::selectMenuRemoveImages(QObject*)
 {
-    const QVItemSet selected = m_collectionView->selectionIndexPaths();
+    const QVItemSet selected = grid()->selectionIndexPaths();
     if (selected.isEmpty()) {
         updateSelectedPaths();
         startOver();
@@ -244,7 +244,7 @@ void QVGalleryViewController::selectMenuRemoveImages(QObject*)
 
 void QVGalleryViewController::selectMenuApplayAll(QObject*)
 {
-    const QVItemSet selected = m_collectionView->selectionIndexPaths();
+    const QVItemSet selected = grid()->selectionIndexPaths();
     if (selected.size() != 1)
         return;
     const QStringList chosen = photoPathsAtIndexPaths(selected);
@@ -299,14 +299,14 @@ QVViewController* QVGalleryViewController::quickPreviewViewController()
 
 void QVGalleryViewController::showQuickpreview()
 {
-    const QVItemSet selected = m_collectionView->selectionIndexPaths();
+    const QVItemSet selected = grid()->selectionIndexPaths();
     if (!selected.isEmpty())
         showQuickpreviewAtIndexPath(*std::min_element(selected.begin(), selected.end()));
 }
 
 void QVGalleryViewController::showQuickpreviewAtIndexPath(qint64 item)
 {
-    const QVItemSet selected = m_collectionView->selectionIndexPaths();
+    const QVItemSet selected = grid()->selectionIndexPaths();
     QList<qint64> sorted(selected.begin(), selected.end());
     std::sort(sorted.begin(), sorted.end());
     const QStringList list = photoPathsAtIndexPaths(selected);
@@ -341,7 +341,7 @@ void QVGalleryViewController::validateQuickPreviewVisibility()
 {
     if (!isQuickpreviewVisible())
         return;
-    const QStringList selected = photoPathsAtIndexPaths(m_collectionView->selectionIndexPaths());
+    const QStringList selected = photoPathsAtIndexPaths(grid()->selectionIndexPaths());
     const QStringList shown = m_quickPreview->imagePaths();
     if (QSet<QString>(selected.begin(), selected.end()) == QSet<QString>(shown.begin(), shown.end()))
         return;
@@ -368,9 +368,9 @@ QRectF QVGalleryViewController::collectionItemFrameInScreenCoodinates(const QVGa
 
 QRectF QVGalleryViewController::frameForCellAtIndexPath(qint64 item) const
 {
-    const QVGallerySlide* slide = m_collectionView->itemAtIndexPath(item);
+    const QVGallerySlide* slide = grid()->itemAtIndexPath(item);
     if (!slide) {
-        const QList<QVGallerySlide*> visible = m_collectionView->visibleItems();
+        const QList<QVGallerySlide*> visible = grid()->visibleItems();
         slide = visible.isEmpty() ? nullptr : visible.first();
     }
     return collectionItemFrameInScreenCoodinates(slide);
@@ -384,14 +384,14 @@ QRectF QVGalleryViewController::frameForCurrentQuickPreviewCell() const
 
 void QVGalleryViewController::scrollToSelectedIndexes()
 {
-    m_collectionView->scrollToItems(m_collectionView->selectionIndexPaths());
+    grid()->scrollToItems(grid()->selectionIndexPaths());
 }
 
 void QVGalleryViewController::doubleClickGallaryItem(QVGallerySlide* item)
 {
     if (isQuickpreviewVisible())
         return;
-    if (const auto index = m_collectionView->indexPathForItem(item))
+    if (const auto index = grid()->indexPathForItem(item))
         showQuickpreviewAtIndexPath(*index);
 }
 
@@ -404,11 +404,11 @@ void QVGalleryViewController::quickPreviewClosingCausedByRemovedFile(QVQuickPrev
     if (store && pathsWithoutValidation().value_or(QStringList()).contains(path))
         store->removePathsWithoutValidation({path});
     m_env.services->deleteImageWithPath(path);
-    m_collectionView->setSelectionIndexPaths({});
+    grid()->setSelectionIndexPaths({});
     m_firstSelectedIndexPath.reset();
     updateSelectedPaths();
     if (index >= 0)
-        m_collectionView->deleteItemsAtIndexPaths({index});
+        grid()->deleteItemsAtIndexPaths({index});
     m_env.services->showAlertImageWasNotFound();
 }
 
@@ -451,8 +451,8 @@ qint64 QVGalleryViewController::exportState() const
 
 void QVGalleryViewController::enableCollectionControls(bool enabled)
 {
-    m_collectionView->setEnabled(enabled);
-    m_collectionView->setScrollingEnabled(enabled);
+    grid()->setEnabled(enabled);
+    grid()->setScrollingEnabled(enabled);
 }
 
 void QVGalleryViewController::showBlur()
@@ -462,7 +462,7 @@ void QVGalleryViewController::showBlur()
     if (m_blurredView)
         return;
     // What lies behind, blurred once: the grid does not move while it is disabled.
-    const QImage behind = m_collectionView->renderToImage();
+    const QImage behind = grid()->renderToImage();
     m_blurredView = QVMakeView<QVView>();
     m_blurredView->setObjectName(QStringLiteral("galleryBlur"));
     m_blurredView->setUserInteractionEnabled(false);
@@ -470,7 +470,7 @@ void QVGalleryViewController::showBlur()
     m_blurredView->setZPosition(1000);
     m_blurredView->setZValue(1000);
     view()->addSubview(m_blurredView, true, m_collectionView);
-    m_blurredView->setFrame(m_collectionView->frame());
+    m_blurredView->setFrame(grid()->frame());
 }
 
 void QVGalleryViewController::hideBlur()
@@ -524,7 +524,7 @@ void QVGalleryViewController::exportControllerDidChangeExportState(qint64 state)
 
 void QVGalleryViewController::prepareToStartOver(std::function<void()> completion)
 {
-    m_collectionView->setHasVerticalScroller(false);
+    grid()->setHasVerticalScroller(false);
     hideQuickPreviewIfNeeded();
     QVLayerView* panelView = m_exportPanel ? m_exportPanel->view() : nullptr;
     if (exportState() != 1 || !panelView) {
@@ -546,7 +546,7 @@ void QVGalleryViewController::prepareToStartOver(std::function<void()> completio
 QVAnimatableViews QVGalleryViewController::animatableViews()
 {
     QVAnimatableViews views;
-    views.insert(kCollectionViewKey, QPointer<QVLayerView>(m_collectionView.data()));
+    views.insert(kCollectionViewKey, QPointer<QVLayerView>(grid()));
     views.insert(kBackgroundViewKey, QPointer<QVLayerView>(backgroundView()));
     QVLayerView* springMenu = m_env.findExportSpringMenu && isViewLoaded() ? m_env.findExportSpringMenu(view()) : nullptr;
     if (springMenu) {

@@ -245,6 +245,7 @@ void QVVantorelWindow::applySizes(const QSizeF& minimum, const QSizeF& maximum, 
 {
     const QRectF target(frame.topLeft().toPoint(), frame.size().toSize());
     setAspectRatio(target.size());
+    m_unzoomedFrame.reset();
     // The limits bound the user's resizes only; our own frame changes are free
     // of them, as the frame takes the maximum even below the minimum.
     m_minSize = minimum.boundedTo(maximum);
@@ -289,6 +290,20 @@ void QVVantorelWindow::scheduleDelayed(double delay, std::function<void()> fn)
 }
 
 void QVVantorelWindow::setPosition(const QPointF& origin) { move(origin.toPoint()); }
+
+void QVVantorelWindow::zoom()
+{
+    m_settingFrame = true;
+    if (m_unzoomedFrame) {
+        setFrame(*m_unzoomedFrame);
+        m_unzoomedFrame.reset();
+    } else if (m_maxSize.width() > width() || m_maxSize.height() > height()) {
+        m_unzoomedFrame = frame();
+        const QSizeF size = m_maxSize.boundedTo(screenGeometry().visibleFrame.size());
+        setFrame(QRectF(centerPointForWindowWithSize(size), size));
+    }
+    m_settingFrame = false;
+}
 
 void QVVantorelWindow::setWindowFrameWithFrameValue(const QRectF& frame)
 {

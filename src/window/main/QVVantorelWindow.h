@@ -104,6 +104,11 @@ public:
     // Movable by background except in the gallery.
     bool isMovableByWindowBackground() const { return m_sizeMode != QVExportViewMode_MultipleView; }
 
+    // The zoom of the title bar: to the largest allowed size centred on the
+    // screen, and back. A window whose limits are one size stays as it is.
+    void zoom();
+    bool isZoomed() const { return m_unzoomedFrame.has_value(); }
+
     // ---- frame animation
     void animateFrame(const QRectF& target, double duration, std::function<void(double, const QRectF&)> progress = {},
                       std::function<void()> completion = {});
@@ -141,6 +146,7 @@ private:
     std::unique_ptr<QVVantorelWindowAnimator> m_animator;
     ScreenGeometryProvider m_screenProvider;
     std::optional<QRectF> m_pendingFrame;
+    std::optional<QRectF> m_unzoomedFrame;
     int m_delayObserver = 0;
     bool m_settingFrame = false;
 };

@@ -345,7 +345,7 @@ void QVExportSingleImageViewController::menuSettingSwitched(QAction* action)
     case kEyesTag:
         m_settings.setEyesEnlargement(!m_settings.eyesEnlargement());
         break;
-    case kColorTemperatureTag:
+    case kMainMenuApplyToAllTag:
         break;
     default:
         return;

@@ -41,7 +41,9 @@ public:
     static constexpr int kLensTag = 20701;
     static constexpr int kFaceTag = 20704;
     static constexpr int kEyesTag = 20705;
-    static constexpr int kColorTemperatureTag = 20708;
+    // The main menu's Apply to All: here it only tells the screens. The main
+    // menu's items go to the application delegate, never to this handler.
+    static constexpr int kMainMenuApplyToAllTag = 20708;
     static inline const QString kMainViewKey = QStringLiteral("QVSingleViewControllerMainView");
 
     explicit QVExportSingleImageViewController(const QImage& originalImage = QImage(),
@@ -74,6 +76,7 @@ public:
     // Sets hidden and state; answers enabled.
     bool validateMenuItem(QAction* item);
     void validateMenu();
+    // Plain methods, not slots: the main menu's actions of the same name cannot land here.
     void menuSettingSwitched(QAction* item);
     void selectMenuApplayAll();
 

@@ -9,6 +9,7 @@
 #include "toolkit/windows/QVWindowButton.h"
 #include "toolkit/windows/QVWindowTitleBar.h"
 #include "ui/window/QVWindow.h"
+#include "window/main/QVVantorelWindow.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
@@ -292,6 +293,10 @@ void QVVantorelTopBarView::zoomWindow()
     QVWindow* w = window();
     if (!w)
         return;
+    if (auto* main = qobject_cast<QVVantorelWindow*>(w)) {
+        main->zoom();
+        return;
+    }
     if (w->isMaximized())
         w->showNormal();
     else

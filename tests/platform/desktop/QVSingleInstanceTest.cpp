@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QProcess>
 
 #include <atomic>
 #include <sys/socket.h>
@@ -50,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(SingleInstanceTest, ASecondLaunchHandsOverOnlyExistingAbsoluteFiles)
+TEST_F(SingleInstanceTest, ASecondLaunchHandsOverAbsolutePathsForTheInstanceToCheck)
 {
     QVSingleInstance first("com.vntrl3.na", socketPath);
     ASSERT_TRUE(first.listen());
@@ -65,7 +67,10 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsOverOnlyExistingAbsoluteFiles)
     });
     EXPECT_TRUE(accepted);
     ASSERT_EQ(received.size(), 1);
-    EXPECT_EQ(received[0], (QStringList{photo, odd}));
+    // Missing files and folders reach the instance, whose intake tells the
+    // user about them as it would at its own start.
+    EXPECT_EQ(received[0], (QStringList{photo, odd, QDir(dir).filePath("missing.jpg"), dir}));
+    EXPECT_EQ(QVSingleInstance::acceptablePaths({"relative.jpg", QString(), "/a/../b.jpg"}), QStringList{"/b.jpg"});
 
     EXPECT_TRUE(runClient([&] { return QVSingleInstance("x", socketPath).forwardToRunningInstance({}); }));
     ASSERT_EQ(received.size(), 2);
@@ -109,6 +114,55 @@ TEST_F(SingleInstanceTest, ASocketLeftByAGoneInstanceIsTakenOver)
     QVSingleInstance instance("com.vntrl3.na", socketPath);
     EXPECT_TRUE(instance.listen());
     EXPECT_TRUE(instance.isListening());
+}
+
+TEST_F(SingleInstanceTest, TheLockDecidesTheInstanceAndItsSocketIsNeverRemovedByAnother)
+{
+    QVSingleInstance owner("com.vntrl3.na", socketPath);
+    ASSERT_TRUE(owner.listen());
+    {
+        // A launch that cannot get the lock never touches the socket, even
+        // when it cannot reach the owner in time.
+        QVSingleInstance other("com.vntrl3.na", socketPath);
+        EXPECT_FALSE(other.listen());
+    }
+    EXPECT_TRUE(QFileInfo::exists(socketPath)) << "a losing launch removed the owner's socket";
+    QList<QStringList> received;
+    QObject::connect(&owner, &QVSingleInstance::filesReceived, [&](const QStringList& p) { received << p; });
+    const QString photo = makeFile("a.jpg");
+    EXPECT_TRUE(runClient([&] { return QVSingleInstance("x", socketPath).forwardToRunningInstance({photo}); }));
+    EXPECT_EQ(received, (QList<QStringList>{{photo}}));
+}
+
+TEST_F(SingleInstanceTest, ManyLaunchesAtOnceMakeExactlyOneInstanceAndAllFilesReachIt)
+{
+    // Real processes: each runs the application's decision and, when it is
+    // the instance, serves for a while and prints what reached it.
+    const QString helper = QString::fromLocal8Bit(qgetenv("VANTOREL_TEST_BINARY_DIR")) + "/tests/platform/desktop/single_instance_probe";
+    ASSERT_TRUE(QFileInfo(helper).isExecutable()) << qPrintable(helper);
+    const int launches = 12;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    QStringList photos;
+    for (int i = 0; i < launches; ++i) {
+        photos << makeFile(QStringLiteral("p%1.jpg").arg(i));
+        auto process = std::make_unique<QProcess>();
+        process->start(helper, {socketPath, photos.last(), QString::number(launches)});
+        processes.push_back(std::move(process));
+    }
+    int instances = 0;
+    QStringList reached;
+    for (auto& process : processes) {
+        ASSERT_TRUE(process->waitForFinished(30000));
+        const QString out = QString::fromLocal8Bit(process->readAllStandardOutput());
+        if (out.startsWith("instance")) {
+            ++instances;
+            reached = out.split('\n', Qt::SkipEmptyParts).mid(1);
+        }
+    }
+    EXPECT_EQ(instances, 1);
+    reached.sort();
+    photos.sort();
+    EXPECT_EQ(reached, photos);
 }
 
 TEST(SingleInstancePaths, DefaultSocketLivesInThePrivateRuntimeFolder)

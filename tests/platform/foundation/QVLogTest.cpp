@@ -10,3 +10,11 @@ TEST(QVLog, DebugIsOffByDefaultAndWarningsAreOn)
     const std::string longText(10000, 'x');
     QVLogWarning("%s", longText.c_str());
 }
+
+TEST(QVLog, ControlCharactersCannotForgeALine)
+{
+    // A file named "a\n[Error] forged" must stay on its own log line.
+    EXPECT_EQ(QVLogEscapedMessage("handed a\n[Error] forged\r\t\x1b[31m.jpg"),
+              "handed a\\x0a[Error] forged\\x0d\\x09\\x1b[31m.jpg");
+    EXPECT_EQ(QVLogEscapedMessage("Grüße, 写真.jpg"), "Grüße, 写真.jpg") << "text outside ASCII stays";
+}

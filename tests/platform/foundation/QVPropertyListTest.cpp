@@ -77,6 +77,17 @@ QByteArray bigEndian(quint64 v, int n)
     return out;
 }
 
+// 8-byte offsets, the offset table 20 bytes before the end and the root as the
+// third object, whose entry then reaches 4 bytes past the end of the data.
+QByteArray tableInsideTrailer(const QByteArray& valid)
+{
+    const quint64 size = quint64(valid.size());
+    const QByteArray damaged = valid.left(valid.size() - 32) + QByteArray(6, '\0') + bytes({8, 1}) + bigEndian(16, 8)
+                             + bigEndian(2, 8) + bigEndian(size - 20, 8);
+    return QByteArray(damaged.constData(), damaged.size()); // no spare capacity past the end
+
+}
+
 } // namespace
 
 TEST(QVPropertyList, RoundTripsEveryKindOfValueInBothFormats)
@@ -141,6 +152,9 @@ TEST(QVPropertyList, MalformedInputIsAnErrorNeverACrash)
         {"binary header only", "bplist00"},
         {"truncated binary", valid.left(valid.size() - 7)},
         {"binary with table past the end", valid.left(valid.size() - 8) + bigEndian(0xffffff, 8)},
+        // The length left below the trailer must not wrap: the root's entry would lie past the end.
+        {"binary with table inside the trailer", tableInsideTrailer(valid)},
+        {"binary with table at the trailer", valid.left(valid.size() - 8) + bigEndian(quint64(valid.size() - 32), 8)},
         {"binary array referring to itself", binaryList({bytes({0xa1, 0x00})})},
         {"binary reference out of range", binaryList({bytes({0xa1, 0x05})})},
         {"binary reference bomb", binaryList(bomb)},

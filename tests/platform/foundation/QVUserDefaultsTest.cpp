@@ -96,6 +96,17 @@ TEST(QVUserDefaults, WritesReachTheFileAtOnceAndNullRemoves)
     EXPECT_FALSE(reader.objectForKey(QStringLiteral("count")).isValid());
 }
 
+TEST(QVUserDefaults, TheSettingsFolderAndFileAreTheUsersAlone)
+{
+    const QString path = vantorel::test::makeTempDir(QStringLiteral("defaults")) + QStringLiteral("/made/settings.ini");
+    QVUserDefaults writer(path);
+    writer.setInteger(5, QStringLiteral("count"));
+    writer.setInteger(6, QStringLiteral("count")); // a second write replaces the file
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(QFileInfo(QFileInfo(path).absolutePath()).permissions() & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST(QVUserDefaults, RegisteredDefaultsAnswerUnsetKeysAndAreNeverWritten)
 {
     const QString path = freshIniPath();

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 using namespace vexatest;
 
@@ -97,11 +99,85 @@ TEST(Enhance, WellExposedPhotoChangesOnlyALittle)
     EXPECT_NEAR(meanLightness(result), meanLightness(original()), 0.03);
 }
 
-TEST(Enhance, WithoutAutoColourTheCastStays)
+// Lightness (0..1) at a fraction of the way through the sorted pixels.
+double lightnessPercentile(const LinearImage& image, double at)
+{
+    std::vector<float> values(image.rgb.size() / 3);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const float* p = &image.rgb[i * 3];
+        values[i] = std::pow(std::max(0.0f, 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]), 1.0f / 2.2f);
+    }
+    const size_t k = std::min(values.size() - 1, static_cast<size_t>(at * values.size()));
+    std::nth_element(values.begin(), values.begin() + k, values.end());
+    return values[k];
+}
+
+void fillRect(LinearImage& image, int x0, int y0, int w, int h, float r, float g, float b)
+{
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            float* p = image.at(x, y);
+            p[0] = r, p[1] = g, p[2] = b;
+        }
+}
+
+// Exposure follows evidence, not a target: a bright photo with its whites
+// in place and a dark one with its highlights in place are as intended.
+TEST(Enhance, IntendedBrightnessIsKept)
+{
+    LinearImage bright = scaled(original(), 1.7f);
+    for (float& v : bright.rgb)
+        v = std::min(v, 0.93f); // bright, yet nothing clipped
+    fillRect(bright, 20, 300, 80, 60, 0.92f, 0.92f, 0.92f);
+    LinearImage lowKey = scaled(original(), 0.12f);
+    fillRect(lowKey, 260, 180, 40, 30, 0.9f, 0.85f, 0.7f); // a lamp
+    for (bool autoColour : {false, true}) {
+        const LinearImage brightResult = enhance(bright, autoColour ? "bright-auto" : "bright", autoColour);
+        EXPECT_NEAR(meanLightness(brightResult), meanLightness(bright), 0.025) << "auto colour " << autoColour;
+        const float* white = brightResult.at(60, 330);
+        EXPECT_GT(std::min({white[0], white[1], white[2]}), 0.85f) << "the white patch stays white";
+        const LinearImage lowKeyResult = enhance(lowKey, autoColour ? "low-key-auto" : "low-key", autoColour);
+        EXPECT_LT(meanLightness(lowKeyResult), meanLightness(lowKey) + 0.03) << "auto colour " << autoColour;
+        // The lamp (half a percent of the frame) may reach white; nothing else may.
+        EXPECT_LT(clippedFraction(lowKeyResult), clippedFraction(lowKey) + 0.0055);
+    }
+}
+
+// A hazy photo gets a black point back, without its mid-tones brightened.
+TEST(Enhance, FlatPhotoGetsABlackPoint)
+{
+    LinearImage hazy = original();
+    for (float& v : hazy.rgb)
+        v = 0.68f * v + 0.064f;
+    const LinearImage result = enhance(hazy, "hazy", false);
+    EXPECT_GT(lightnessPercentile(hazy, 0.01), 0.25);
+    EXPECT_LT(lightnessPercentile(result, 0.01), lightnessPercentile(original(), 0.01) + 0.08);
+    EXPECT_LT(lightnessPercentile(result, 0.5), lightnessPercentile(hazy, 0.5) + 0.02);
+    EXPECT_LT(clippedFraction(result), clippedFraction(original()) + 0.005);
+}
+
+// The shipped presets remove most of a clear cast on their own; a scene whose
+// colour is the subject (autumn foliage, no neutral in it) keeps its warmth.
+TEST(Enhance, CastsAreReducedButSceneColourStays)
 {
     const LinearImage warm = tinted(original(), 1.25f, 1.0f, 0.72f);
-    const LinearImage result = enhance(warm, "warm-no-auto-colour", false);
-    EXPECT_GT(castStrength(result), 0.7 * castStrength(warm));
+    for (bool autoColour : {false, true}) {
+        const LinearImage result = enhance(warm, autoColour ? "warm-auto" : "warm", autoColour);
+        EXPECT_LT(castStrength(result), (autoColour ? 0.4 : 0.6) * castStrength(warm)) << "auto colour " << autoColour;
+    }
+    LinearImage foliage(original());
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int y = 0; y < kHeight; y += 10)
+        for (int x = 0; x < kWidth; x += 10) {
+            // Leaves from red through orange to yellow, light and shade.
+            const float hue = unit(rng), level = 0.08f + 0.4f * unit(rng);
+            fillRect(foliage, x, y, 10, 10, level, level * (0.35f + 0.5f * hue), level * 0.08f);
+        }
+    for (bool autoColour : {false, true}) {
+        const LinearImage result = enhance(foliage, autoColour ? "foliage-auto" : "foliage", autoColour);
+        EXPECT_GT(castStrength(result), (autoColour ? 0.6 : 0.8) * castStrength(foliage)) << "auto colour " << autoColour;
+    }
 }
 
 // Vibrance lifts muted colours but spares skin: in a dull photo a skin patch

@@ -104,6 +104,34 @@ TEST(FaceDetection, PhotosWithoutPeopleHaveNoFaces)
     EXPECT_TRUE(QVFaceDetector::shared().detect(landscape).isEmpty());
 }
 
+// Something shaped like a face is not one without skin: the portrait with its
+// colours turned to blue-green (a carving, a leaf pattern, a poster) keeps its
+// shape and eyes for the cascades but is not confirmed, so the faces preset
+// is not chosen for it.
+TEST(FaceDetection, FaceShapedPatternWithoutSkinIsNotAFace)
+{
+    const vips::VImage portrait = loadPhoto(QStringLiteral("astronaut.png"));
+    ASSERT_EQ(astronautFaces().faces.size(), 1);
+    const vips::VImage recoloured = portrait[2].bandjoin(portrait[1]).bandjoin(portrait[0]);
+    EXPECT_TRUE(QVFaceDetector::shared().detect(recoloured).isEmpty());
+    const vips::VImage grey = (portrait[0] * 0.3 + portrait[1] * 0.59 + portrait[2] * 0.11).cast(VIPS_FORMAT_UCHAR);
+    EXPECT_TRUE(QVFaceDetector::shared().detect(grey.bandjoin(grey).bandjoin(grey)).isEmpty());
+}
+
+TEST(FaceDetection, ConfirmationNeedsEyesSkinAndASensibleSize)
+{
+    struct Case {
+        int eyes;
+        double skin;
+        double size;
+        bool confirmed;
+    };
+    for (const Case& c : {Case{2, 0.6, 0.3, true}, Case{1, 0.3, 0.2, true}, Case{0, 0.8, 0.3, false},
+                          Case{2, 0.05, 0.3, false}, Case{2, 0.6, 0.95, false}})
+        EXPECT_EQ(QVFaceDetector::isConfirmed(c.eyes, c.skin, c.size), c.confirmed)
+            << c.eyes << " eyes, skin " << c.skin << ", size " << c.size;
+}
+
 // The same faces at another size: detection is in normalised coordinates.
 TEST(FaceDetection, ResultDoesNotDependOnTheImageSize)
 {

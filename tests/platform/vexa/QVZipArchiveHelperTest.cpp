@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,28 @@ TEST(ZipArchive, RefusesArchivesThatEscapeOrLie)
     QVVexaProcessorConfigManager::shared().setConfig(saved);
 }
 
+TEST(ZipArchive, ExpansionIsBoundedByTheArchiveSizeAndTheBudget)
+{
+    // zip-bomb: 40 MB of one byte compresses to about 40 KB; every entry is
+    // far below the per-entry cap, so only the expansion bound refuses it.
+    const QString dir = vantorel::test::makeTempDir(QStringLiteral("zip-bomb"));
+    const QByteArray chunk(10 * 1024 * 1024, 'z');
+    const QString bomb = makeZip(QDir(dir).filePath(QStringLiteral("bomb.vstyle")),
+                                 {{"a", chunk}, {"b", chunk}, {"c", chunk}, {"d", chunk}});
+    ASSERT_LT(QFileInfo(bomb).size(), 1024 * 1024);
+    QVError error;
+    EXPECT_FALSE(QVZipArchiveHelper::unzipFileAtPath(bomb, QDir(dir).filePath(QStringLiteral("out")), &error));
+    EXPECT_EQ(error.code, 26);
+    EXPECT_EQ(fileCount(QDir(dir).filePath(QStringLiteral("out"))), 0);
+
+    // A small ordinary package fits; the same package over a budget does not.
+    const QString small = makeZip(QDir(dir).filePath(QStringLiteral("small.vstyle")), {{"x", QByteArray(1000, 'x')}});
+    qint64 written = 0;
+    EXPECT_TRUE(QVZipArchiveHelper::unzipFileAtPath(small, QDir(dir).filePath(QStringLiteral("s1")), nullptr, 5000, &written));
+    EXPECT_EQ(written, 1000);
+    EXPECT_FALSE(QVZipArchiveHelper::unzipFileAtPath(small, QDir(dir).filePath(QStringLiteral("s2")), nullptr, 999));
+}
+
 TEST(ZipArchive, NotAZip)
 {
     const QString dir = vantorel::test::makeTempDir(QStringLiteral("zip-bad"));
@@ -130,6 +153,10 @@ TEST(CameraProfiles, CopiesKeepOnlyTheLastNameComponent)
     EXPECT_EQ(QVDCPHelper::copyDcpAtPath(source, QStringLiteral("../../escape.dcp")), QDir(profiles).filePath(QStringLiteral("escape.dcp")));
     EXPECT_FALSE(QFileInfo::exists(QDir(dir).filePath(QStringLiteral("escape.dcp"))));
     EXPECT_EQ(QVDCPHelper::copyDcpAtPath(source, QString()), QDir(profiles).filePath(QStringLiteral("camera.dcp")));
+    // Private like every folder of ours.
+    EXPECT_EQ(QFileInfo(profiles).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(QDir(profiles).filePath(QStringLiteral("camera.dcp"))).permissions() & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_TRUE(QVDCPHelper::copyDcpAtPath(source, QStringLiteral("..")).isEmpty());
     EXPECT_TRUE(QVDCPHelper::copyDcpAtPath(QDir(dir).filePath(QStringLiteral("absent.dcp")), QStringLiteral("x.dcp")).isEmpty());
     // A file that is no camera profile is not copied.

@@ -7,18 +7,27 @@
 
 #include <QList>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Answers with a scripted response and keeps what it was asked to show.
 class ScriptedPresenter : public QVAlertPresenter {
 public:
     QList<QVAlertRequest> shown;
+    QList<QVAlertRequest> updates;
     QVAlertAnswer answer;
+    // Runs while the alert is up, as the nested event loop of a real alert would.
+    std::function<void()> whileShown;
     QVAlertAnswer runModal(const QVAlertRequest& request) override
     {
         shown.append(request);
+        if (auto hook = std::exchange(whileShown, {}))
+            hook();
         return answer;
     }
+    void updateRunningAlert(const QVAlertRequest& request) override { updates.append(request); }
 };
 
 class AlertsTest : public ::testing::Test {
@@ -127,6 +136,30 @@ TEST_F(AlertsTest, RenameReportsTheCheckBoxOnlyWhenAsked)
     presenter->answer = {kQVAlertFirstButtonReturn + 1, false};
     EXPECT_EQ(QVVantorelAlerts::showAlertRenameExportImage("a.jpg", &applyToAll), QVAlertResultCreateNew);
     EXPECT_FALSE(applyToAll);
+}
+
+TEST_F(AlertsTest, UnreadableFilesRefusedWhileTheAlertIsUpJoinItInsteadOfStackingAlerts)
+{
+    presenter->whileShown = [] {
+        QVVantorelAlerts::showAlertSourceNotAvailable({"b.jpg", "a.jpg"});
+        QVVantorelAlerts::showAlertSourceNotAvailable({"c.png"});
+    };
+    QVVantorelAlerts::showAlertSourceNotAvailable({"a.jpg"});
+    ASSERT_EQ(presenter->shown.size(), 1) << "one alert, however many batches arrive while it is open";
+    EXPECT_EQ(presenter->shown[0].messageText, "The file could not be opened.");
+    EXPECT_TRUE(presenter->shown[0].informativeText.endsWith("\n\na.jpg"));
+    ASSERT_EQ(presenter->updates.size(), 2);
+    EXPECT_EQ(presenter->updates.last().messageText, "These files could not be opened.");
+    EXPECT_TRUE(presenter->updates.last().informativeText.endsWith("\n\na.jpg\nb.jpg\nc.png"));
+
+    // Closed: the next refusal opens a fresh alert with its own names only.
+    QStringList many;
+    for (int i = 0; i < 25; ++i)
+        many << QStringLiteral("%1.jpg").arg(i);
+    QVVantorelAlerts::showAlertSourceNotAvailable(many);
+    ASSERT_EQ(presenter->shown.size(), 2);
+    EXPECT_TRUE(presenter->shown[1].informativeText.endsWith("9.jpg\nand 15 more"));
+    EXPECT_FALSE(presenter->shown[1].informativeText.contains("c.png"));
 }
 
 TEST_F(AlertsTest, OnlyTheUnusablePhotoAlertsPlayTheAttentionSound)

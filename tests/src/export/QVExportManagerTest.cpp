@@ -253,7 +253,9 @@ TEST_F(ExportManagerTest, TheSavePanelsAnswerStartsOrCancels)
     pending(1, QUrl(), QUrl::fromLocalFile(out.path()), "public.png", 0, {});
     answerAll(two);
     ASSERT_TRUE(waitUntil([&] { return ended(); }));
-    EXPECT_EQ(names(panelled.exportedPaths()), (QStringList{"p.png", "q.png"}));
+    QStringList written = names(panelled.exportedPaths()); // in the order written, which the writers decide
+    written.sort();
+    EXPECT_EQ(written, (QStringList{"p.png", "q.png"}));
 }
 
 TEST_F(ExportManagerTest, TheAccessoryLivesUntilThePanelHasClosedAndTakesTheDelegate)

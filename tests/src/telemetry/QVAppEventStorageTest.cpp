@@ -146,6 +146,49 @@ TEST_F(AppEventStorageTest, DamagedLogsAreRebuiltFromTheirRecords)
     }
 }
 
+TEST_F(AppEventStorageTest, RepairOfALogMadeOfRepeatedMagicIsLinear)
+{
+    // 4 MB of record magic around two real records: trying every end for
+    // every magic took hours; one pass over the ends takes a moment.
+    const QByteArray magic = QByteArray("bplist00").repeated(256 * 1024);
+    overwrite(path, infoEvent(1).serialize() + magic + infoEvent(2).serialize() + magic.left(1000));
+    EXPECT_EQ(codes(QVAppEventStorage(path, false).readAllEvents()), (QList<int>{1, 2}));
+}
+
+TEST_F(AppEventStorageTest, ALogIsBoundedAndKeepsItsNewestRecords)
+{
+    const qint64 bound = 8 * 1024;
+    {
+        QVAppEventStorage storage(path, false, bound);
+        for (int code = 1; code <= 200; ++code)
+            ASSERT_TRUE(storage.saveEvent(infoEvent(code)));
+        EXPECT_LE(QFile(path).size(), bound + 200);
+        const QList<int> kept = codes(storage.readAllEvents());
+        ASSERT_FALSE(kept.isEmpty());
+        EXPECT_EQ(kept.last(), 200);
+        EXPECT_GT(kept.first(), 100) << "the oldest records go first";
+        for (qsizetype i = 1; i < kept.size(); ++i)
+            EXPECT_EQ(kept[i], kept[i - 1] + 1);
+    }
+    // An unbounded log of an older run is read from its end only.
+    QByteArray big;
+    for (int code = 1; code <= 2000; ++code)
+        big += infoEvent(code).serialize();
+    QList<qint64> ends;
+    {
+        qint64 end = 0;
+        for (int code = 1; code <= 2000; ++code)
+            ends << (end += infoEvent(code).serialize().size());
+    }
+    overwrite(path, big + QVAppEventStorage::metadataSection(ends));
+    ASSERT_GT(QFile(path).size(), 4 * bound);
+    QVAppEventStorage reopened(path, false, bound);
+    const QList<int> newest = codes(reopened.readAllEvents());
+    ASSERT_FALSE(newest.isEmpty());
+    EXPECT_EQ(newest.last(), 2000);
+    EXPECT_LE(QFile(path).size(), bound + 200);
+}
+
 TEST_F(AppEventStorageTest, UndecodableRecordIsSkipped)
 {
     const QByteArray a = infoEvent(1).serialize();

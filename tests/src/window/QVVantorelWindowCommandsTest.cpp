@@ -75,8 +75,9 @@ TEST_F(WindowCommandsTest, TheCloseQuestionByModeAnswerAndExportedFlag)
         }
         EXPECT_EQ(delegate.closes, c.closes ? 1 : 0) << c.name;
         EXPECT_EQ(w.controller->currentMode(), c.modeAfter) << c.name;
-        if (c.answer == QVAlertResultSaveFirst)
+        if (c.answer == QVAlertResultSaveFirst) {
             EXPECT_EQ(gallery->panel.exported, QList<qint64>{0}) << c.name;
+        }
     }
 }
 

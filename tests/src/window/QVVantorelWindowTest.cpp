@@ -186,6 +186,20 @@ TEST_F(VantorelWindowTest, ASecondAnimationReplacesTheFirstAndAnUnanimatedChange
     EXPECT_EQ(window.size(), QSize(452, 440));
 }
 
+TEST_F(VantorelWindowTest, ZoomGrowsOnlyAWindowThatMayGrowAndComesBack)
+{
+    window.changeSizeMode(0, false);
+    window.zoom();
+    EXPECT_EQ(window.size(), QSize(452, 440)) << "a fixed window does not zoom";
+    EXPECT_FALSE(window.isZoomed());
+    window.changeSizeMode(2, false);
+    const QRect before = window.geometry();
+    window.zoom();
+    EXPECT_EQ(window.size(), QSize(1440, 875)) << "the main screen's size within the visible frame";
+    window.zoom();
+    EXPECT_EQ(window.geometry(), before);
+}
+
 TEST_F(VantorelWindowTest, TopControlsFollowPluginMode)
 {
     window.changeSizeMode(1, false);

@@ -1,8 +1,10 @@
-// Automatic white balance: estimates the illuminant as a Minkowski mean of the
-// mid-tone pixels, weighted toward the less saturated ones (the ones most
-// likely to be neutral in the scene), and removes most of the cast. The
-// correction is capped so a scene that really is warm (sunset, skin) keeps
-// some of its colour.
+// Automatic white balance: the illuminant is estimated from the pixels that
+// are nearly neutral under it, found by shifting from neutral toward the
+// nearest dense cluster of mid-tone chromaticities with a shrinking window.
+// How much of the cast is removed follows the evidence: how many pixels
+// support the estimate, and whether the cast is plausible. Green-magenta
+// casts are rarer than warm-cool ones (foliage lies along them), so they get
+// less.
 #include "vexa/engine/QVToneMath.h"
 #include "vexa/ops/QVEffectOp.h"
 #include "vexa/ops/QVOpRegistry.h"
@@ -19,14 +21,83 @@ constexpr std::array<QVParamSpec, 3> kParams{{
     {"Tint", -100.0, 100.0, 0.0, 0.01, 1.0},
 }};
 
-constexpr double kMinkowski = 4.0;
-constexpr float kCorrection = 0.9f; // share of the estimated cast removed
+constexpr float kCorrection = 0.9f; // share of the estimated cast removed at full strength
 constexpr float kMaxStops = 1.0f;   // largest correction of one channel
-constexpr float kSlightStops = 0.08f;
+constexpr float kSlightStops = 0.12f; // smaller tints are more often the scene than a cast
 
 struct State : QVOpState {
     float gains[3] = {1.0f, 1.0f, 1.0f};
 };
+
+// Log-chromaticity (log r/g, log b/g) of a usable mid-tone pixel.
+struct Chroma {
+    float u, v;
+};
+
+void estimateCorrection(const QVFloatImage& input, float strength, float logGain[3])
+{
+    std::vector<Chroma> samples;
+    const size_t count = static_cast<size_t>(input.width) * input.height;
+    samples.reserve(count);
+    // Blue sky in the upper part of a photo is the most common near-neutral
+    // region that is not neutral; taken as evidence it would make every
+    // outdoor photo look cool (and every sunset get warmer still).
+    const size_t skyRows = static_cast<size_t>(input.height) * 45 / 100;
+    for (size_t i = 0; i < count; ++i) {
+        const float* p = &input.rgb[i * 3];
+        const float maxC = std::max({p[0], p[1], p[2]});
+        const float minC = std::min({p[0], p[1], p[2]});
+        if (minC <= 0.002f || maxC > 0.95f)
+            continue;
+        const float l = qvtone::encode(qvtone::luminance(p));
+        if (l < 0.15f || l > 0.92f)
+            continue;
+        const Chroma c{std::log(p[0] / p[1]), std::log(p[2] / p[1])};
+        if (i / input.width < skyRows && l > 0.45f && c.v - c.u > 0.15f)
+            continue;
+        samples.push_back(c);
+    }
+    if (samples.size() < 64)
+        return;
+    float u = 0.0f, v = 0.0f, support = 0.0f;
+    for (const float sigma : {0.5f, 0.35f, 0.22f, 0.14f, 0.1f, 0.1f}) {
+        const float k = -0.5f / (sigma * sigma);
+        double su = 0.0, sv = 0.0, sw = 0.0;
+        for (const Chroma& c : samples) {
+            const float du = c.u - u, dv = c.v - v;
+            const float d2 = du * du + dv * dv;
+            if (d2 > 9.0f * sigma * sigma)
+                continue;
+            const double w = std::exp(k * d2);
+            su += w * c.u;
+            sv += w * c.v;
+            sw += w;
+        }
+        if (sw <= 0.0)
+            return;
+        u = static_cast<float>(su / sw);
+        v = static_cast<float>(sv / sw);
+        support = static_cast<float>(sw / samples.size());
+    }
+    // Split into warm-cool (red against blue) and green-magenta (green against both).
+    const float warm = (u - v) * 0.5f;
+    const float magenta = -(u + v) * 0.5f;
+    // Confident when enough pixels agree; but a photo nearly all of one colour
+    // (blue hour, a sunset sky, candle light) has that colour as its subject,
+    // and so has one whose cast would be implausibly strong.
+    const float confidence = std::clamp((support - 0.04f) / 0.12f, 0.0f, 1.0f) * std::clamp((0.85f - support) / 0.3f, 0.0f, 1.0f);
+    const float size = std::hypot(warm, magenta) / std::log(2.0f);
+    const float plausible = std::clamp((1.0f - size) / 0.4f, 0.0f, 1.0f);
+    const float share = kCorrection * strength * confidence * plausible * std::clamp((size - kSlightStops) / 0.15f, 0.0f, 1.0f);
+    // A slight warmth is more often wanted than a cast.
+    const float warmShare = share * (warm > 0.0f ? std::clamp(0.6f + size, 0.0f, 1.0f) : 1.0f);
+    const float magentaShare = share * 0.8f;
+    const float du = warm * warmShare - magenta * magentaShare;
+    const float dv = -warm * warmShare - magenta * magentaShare;
+    logGain[0] = std::clamp(-du / std::log(2.0f), -kMaxStops, kMaxStops);
+    logGain[1] = 0.0f;
+    logGain[2] = std::clamp(-dv / std::log(2.0f), -kMaxStops, kMaxStops);
+}
 
 class WhiteBalanceOp final : public QVEffectOp {
 public:
@@ -38,39 +109,8 @@ public:
         auto state = std::make_shared<State>();
         const float strength = static_cast<float>(values[0]);
         float logGain[3] = {0.0f, 0.0f, 0.0f};
-        if (!input.isEmpty() && strength > 0.0f) {
-            double sum[3] = {0, 0, 0};
-            double weights = 0.0;
-            const size_t count = static_cast<size_t>(input.width) * input.height;
-            for (size_t i = 0; i < count; ++i) {
-                const float* p = &input.rgb[i * 3];
-                const float maxC = std::max({p[0], p[1], p[2]});
-                const float minC = std::min({p[0], p[1], p[2]});
-                const float l = qvtone::encode(std::max(0.0f, qvtone::luminance(p)));
-                if (l < 0.15f || l > 0.92f || maxC > 0.95f || minC < 0.0f)
-                    continue;
-                const double saturation = maxC > 0 ? (maxC - minC) / maxC : 0.0;
-                const double w = 1.0 / (0.05 + saturation);
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += w * std::pow(static_cast<double>(p[c]), kMinkowski);
-                weights += w;
-            }
-            if (weights > 0.0 && sum[0] > 0 && sum[1] > 0 && sum[2] > 0) {
-                double estimate[3];
-                for (int c = 0; c < 3; ++c)
-                    estimate[c] = std::pow(sum[c] / weights, 1.0 / kMinkowski);
-                const double grey = (estimate[0] + estimate[1] + estimate[2]) / 3.0;
-                float largest = 0.0f;
-                for (int c = 0; c < 3; ++c) {
-                    logGain[c] = static_cast<float>(std::log2(grey / estimate[c]));
-                    largest = std::max(largest, std::fabs(logGain[c]));
-                }
-                // A slight tint is more often the scene (sky, evening light) than a cast.
-                const float confidence = std::clamp((largest - kSlightStops) / 0.15f, 0.0f, 1.0f);
-                for (float& gain : logGain)
-                    gain = std::clamp(gain * kCorrection * strength * confidence, -kMaxStops, kMaxStops);
-            }
-        }
+        if (!input.isEmpty() && strength > 0.0f)
+            estimateCorrection(input, strength, logGain);
         const float temperature = static_cast<float>(values[1]);
         const float tint = static_cast<float>(values[2]);
         logGain[0] += 0.25f * temperature;

@@ -38,7 +38,41 @@ cv::Mat greyMat(VImage image, double scale)
     return mat;
 }
 
+// Share of the face's middle (cheeks, nose, forehead) in the range of skin
+// tones of any complexion: chroma in the usual Cb/Cr box, neither near black
+// nor near white.
+double skinFraction(VImage image, int left, int top, int width, int height)
+{
+    if (image.bands() < 3 || width < 4 || height < 4)
+        return 0.0;
+    if (image.format() == VIPS_FORMAT_USHORT)
+        image = image / 256.0;
+    VImage middle = image.extract_area(left + width / 5, top + height / 5, std::max(1, width * 3 / 5), std::max(1, height * 3 / 5));
+    const double shrink = std::min(1.0, 48.0 / std::max(middle.width(), middle.height()));
+    if (shrink < 1.0)
+        middle = middle.resize(shrink);
+    middle = middle.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);
+    size_t size = 0;
+    auto* bytes = static_cast<uchar*>(middle.write_to_memory(&size));
+    size_t skin = 0;
+    const size_t pixels = size / 3;
+    for (size_t i = 0; i < pixels; ++i) {
+        const double r = bytes[i * 3], g = bytes[i * 3 + 1], b = bytes[i * 3 + 2];
+        const double y = 0.299 * r + 0.587 * g + 0.114 * b;
+        const double cb = 128.0 - 0.168736 * r - 0.331264 * g + 0.5 * b;
+        const double cr = 128.0 + 0.5 * r - 0.418688 * g - 0.081312 * b;
+        skin += y > 40.0 && y < 245.0 && cb > 77.0 && cb < 127.0 && cr > 133.0 && cr < 173.0 ? 1 : 0;
+    }
+    g_free(bytes);
+    return pixels > 0 ? static_cast<double>(skin) / pixels : 0.0;
+}
+
 } // namespace
+
+bool QVFaceDetector::isConfirmed(int eyes, double skin, double sizeOfShorterSide)
+{
+    return eyes >= 1 && skin >= kMinSkinFraction && sizeOfShorterSide <= kMaxFaceSize;
+}
 
 QVFaceDetector::QVFaceDetector(const QString& cascadeFolder) : m_folder(cascadeFolder)
 {
@@ -159,7 +193,10 @@ QVFaceSet QVFaceDetector::detect(const VImage& image)
                 const double ex = left + eye->x / eyeScale, ey = top + eye->y / eyeScale;
                 found.eyes.append(QRectF(ex / width, ey / height, eye->width / eyeScale / width, eye->height / eyeScale / height));
             }
-            result.faces.append(found);
+            // A face-like pattern (leaves, a carving) is not a face without eyes and skin.
+            const double skin = skinFraction(image, left, top, cropW, std::clamp(static_cast<int>(fh), 1, height - top));
+            if (isConfirmed(static_cast<int>(found.eyes.size()), skin, std::max(fw, fh) / std::min(width, height)))
+                result.faces.append(found);
         }
     } catch (const cv::Exception& e) {
         QVLogError("Face detection failed: %s", e.what());

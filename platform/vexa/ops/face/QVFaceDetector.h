@@ -34,6 +34,13 @@ public:
     // Longer side of the grey copy faces are searched in.
     static constexpr int kDetectionSide = 512;
 
+    // A candidate counts as a face with at least one eye found in it, enough
+    // skin tones in its middle, and a size that leaves some of the photo
+    // around it (relative to the photo's shorter side).
+    static constexpr double kMinSkinFraction = 0.2;
+    static constexpr double kMaxFaceSize = 0.9;
+    static bool isConfirmed(int eyes, double skin, double sizeOfShorterSide);
+
     // image: any libvips image of the photo at any size (sRGB or grey, 8 or 16 bits).
     QVFaceSet detect(const vips::VImage& image);
     QVFaceSet detect(const QImage& image);

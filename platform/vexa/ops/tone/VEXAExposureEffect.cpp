@@ -1,7 +1,9 @@
-// Automatic exposure: moves the photo's median lightness toward a mid-grey
-// target, leaves photos that are already close alone, and never brightens
-// so far that the bright end of the histogram passes white by much (the
-// tone operation's shoulder rolls off what remains).
+// Automatic exposure, only where the histogram shows a mis-exposure. A photo
+// is brightened when its median is dark and its highlights stop short of
+// white (so low-key photos, which have their whites, stay as they are), never
+// past the point where its brightest pixels would clip. It is darkened only
+// when a bright median comes with clipped highlights, through a curve that
+// keeps white white, so a clipped sky does not turn grey.
 #include "vexa/engine/QVToneMath.h"
 #include "vexa/ops/QVEffectOp.h"
 #include "vexa/ops/QVOpRegistry.h"
@@ -18,12 +20,16 @@ constexpr std::array<QVParamSpec, 2> kParams{{
 }};
 
 constexpr float kTargetLightness = 0.44f; // luminance about 0.165
+constexpr float kDarkenTarget = 0.52f;
 constexpr float kDeadZoneEv = 0.25f;      // well-exposed photos stay as they are
 constexpr float kMaxBrightenEv = 2.5f;
 constexpr float kMaxDarkenEv = 1.5f;
+constexpr float kClipLevel = 0.985f;
+constexpr float kHighlightRoom = 1.0f; // where the brightest pixels may land (the tone shoulder rolls off the rest)
 
 struct State : QVOpState {
-    float gain = 1.0f;
+    float gain = 1.0f;   // plain gain: manual exposure and brightening
+    float darken = 1.0f; // gain of the white-keeping curve, below 1 when darkening
 };
 
 class ExposureOp final : public QVEffectOp {
@@ -43,35 +49,62 @@ public:
             brightest.width = input.width;
             brightest.height = input.height;
             brightest.values.resize(lightness.values.size());
+            size_t clipped = 0;
             for (size_t i = 0; i < brightest.values.size(); ++i) {
                 const float* p = &input.rgb[i * 3];
                 brightest.values[i] = std::max({p[0], p[1], p[2], 0.0f});
+                clipped += brightest.values[i] >= kClipLevel ? 1 : 0;
             }
+            const float clippedFraction = static_cast<float>(clipped) / std::max<size_t>(1, brightest.values.size());
             const float median = std::max(0.01f, qvtone::percentiles(lightness, {0.5f})[0]);
-            const float highlight = qvtone::percentiles(brightest, {0.995f}, 4.0f)[0];
+            const float highlight = qvtone::percentiles(brightest, {0.998f}, 4.0f)[0];
 
             // Measured in stops of luminance, the lightness power undone.
             float ev = 2.2f * std::log2(kTargetLightness / median);
+            const float room = std::max(0.0f, highlight > 0.0f ? std::log2(kHighlightRoom / highlight) : kMaxBrightenEv);
+            if (ev > 0.0f || (room > 1.2f && median < 0.5f)) {
+                // Only as far as the highlights have room: a dark photo with its
+                // whites in place is low-key, not under-exposed. Highlights far
+                // short of white are evidence of their own.
+                ev = std::min(room, std::max(ev, 0.75f * room));
+                // Highlights within a stop of white: more likely a dark scene than a dark exposure.
+                ev *= std::clamp((room - 0.3f) / 0.9f, 0.0f, 1.0f);
+            } else {
+                // A bright photo without clipping is high-key or simply bright;
+                // one with clipping is darkened toward a brighter target, as
+                // large white areas (backgrounds, blown bokeh) are often meant.
+                ev = std::min(0.0f, 2.2f * std::log2(kDarkenTarget / median));
+                ev *= std::clamp((clippedFraction - 0.01f) / 0.04f, 0.0f, 1.0f);
+            }
             // Fade in over the dead zone rather than stepping.
             const float weight = std::clamp((std::fabs(ev) - kDeadZoneEv) / 0.35f, 0.0f, 1.0f);
-            ev = std::clamp(ev * weight * 0.9f, -kMaxDarkenEv, kMaxBrightenEv);
-            if (ev > 0 && highlight > 0.0f) {
-                // Brighten only while the 99.5th percentile stays within the shoulder's reach.
-                const float limit = std::log2(std::max(1.0f, 1.15f / highlight));
-                ev = std::min(ev, limit);
-            }
+            ev = std::clamp(ev * weight * (ev > 0.0f ? 1.0f : 0.9f), -kMaxDarkenEv, kMaxBrightenEv);
             autoEv = ev * strength;
         }
-        state->gain = std::exp2(autoEv + manualEv);
+        state->gain = std::exp2(std::max(0.0f, autoEv) + manualEv);
+        state->darken = std::exp2(std::min(0.0f, autoEv));
         return state;
     }
 
     void apply(const QVOpState& base, QVPixelRow& row) const override
     {
-        const float gain = static_cast<const State&>(base).gain;
+        const auto& state = static_cast<const State&>(base);
+        const float gain = state.gain;
         const int n = row.count * 3;
         for (int i = 0; i < n; ++i)
             row.rgb[i] *= gain;
+        if (state.darken >= 1.0f)
+            return;
+        // y -> g*y / (1 + (g-1)*y) on luminance: slope g in the shadows, white stays white.
+        const float g = state.darken;
+        float* p = row.rgb;
+        for (int i = 0; i < row.count; ++i, p += 3) {
+            const float y = std::clamp(qvtone::luminance(p), 0.0f, 1.0f);
+            const float ratio = g / (1.0f + (g - 1.0f) * y);
+            p[0] *= ratio;
+            p[1] *= ratio;
+            p[2] *= ratio;
+        }
     }
 };
 

@@ -1,7 +1,7 @@
-// Automatic tone: a global curve (black and white points when the histogram
-// clearly stops short of them, contrast for flat photos, a shoulder that rolls
-// off anything brighter than white) and local shadow and highlight recovery
-// driven by a blurred lightness map, so detail inside a region is kept.
+// Automatic tone: levels in linear light when the darkest pixels are clearly
+// lifted (haze), a global curve (contrast for flat photos, a shoulder that
+// rolls off anything brighter than white) and local shadow and highlight
+// recovery driven by a blurred lightness map, so detail inside a region is kept.
 #include "vexa/engine/QVToneMath.h"
 #include "vexa/ops/QVEffectOp.h"
 #include "vexa/ops/QVOpRegistry.h"
@@ -29,6 +29,8 @@ struct State : QVOpState {
     qvtone::Curve local;  // blurred lightness -> offset
     QVFloatMap base;
     bool hasLocal = false;
+    float black = 0.0f; // linear levels, before everything else
+    float scale = 1.0f;
 };
 
 float sCurve(float x, float c, float m)
@@ -52,11 +54,57 @@ public:
         const float shadows = static_cast<float>(values[3]) * strength;
         const float levels = static_cast<float>(values[4]) * strength;
 
+        // Levels in linear light, the same for every channel: a lifted black
+        // (haze, a flat scan) is airlight added to the scene, so taking it away
+        // and stretching to white undoes it and brings the colour back. Only a
+        // photo whose darkest pixels are clearly not black is levelled; one with
+        // a real black and no white may simply have no white.
+        float black = 0.0f;
+        float scale = 1.0f;
+        if (!input.isEmpty()) {
+            QVFloatMap darkest, brightest;
+            darkest.width = brightest.width = input.width;
+            darkest.height = brightest.height = input.height;
+            darkest.values.resize(static_cast<size_t>(input.width) * input.height);
+            brightest.values.resize(darkest.values.size());
+            for (size_t i = 0; i < darkest.values.size(); ++i) {
+                const float* q = &input.rgb[i * 3];
+                darkest.values[i] = std::max(0.0f, std::min({q[0], q[1], q[2]}));
+                brightest.values[i] = std::max({q[0], q[1], q[2], 0.0f});
+            }
+            const float low = qvtone::percentiles(darkest, {0.005f}, 1.0f)[0];
+            const float high = qvtone::percentiles(brightest, {0.998f}, 1.0f)[0];
+            const float lifted = std::clamp((qvtone::encodeExact(low) - 0.09f) / 0.1f, 0.0f, 1.0f) * levels;
+            if (lifted > 0.0f && high > low + 0.2f) {
+                black = low * 0.97f * lifted;
+                const float target = high >= 0.97f ? high : high + (0.98f - high) * lifted;
+                scale = std::min(target / (high - black), 2.5f);
+            }
+        }
+        state->black = black;
+        state->scale = scale;
+
         QVFloatMap lightness;
         std::vector<float> p{0.0f, 0.0f, 0.05f, 0.5f, 0.95f, 1.0f};
         float noise = 0.0f;
+        float gamma = 1.0f;
         if (!input.isEmpty()) {
             lightness = qvtone::lightnessMap(input);
+            if (black != 0.0f || scale != 1.0f) {
+                // Levels must not lift the mid-tones: a flat photo that was
+                // compressed toward grey in encoded values (not in light) would
+                // otherwise come out brighter. A power curve puts the median back.
+                const float before = qvtone::percentiles(lightness, {0.5f}, kCurveRange)[0];
+                for (float& v : lightness.values)
+                    v = qvtone::encode(std::max(0.0f, (qvtone::decode(v) - black) * scale));
+                const float after = qvtone::percentiles(lightness, {0.5f}, kCurveRange)[0];
+                // Only ever down: haze lifts the mid-tones of a dark photo, and
+                // undoing it should leave them where the light put them.
+                if (before > 0.05f && before < 0.95f && after > 0.05f && after < 0.95f)
+                    gamma = std::clamp(std::log(before) / std::log(after), 1.0f, 1.6f);
+                for (float& v : lightness.values)
+                    v = v < 1.0f ? std::pow(v, gamma) : 1.0f + (v - 1.0f) * gamma;
+            }
             p = qvtone::percentiles(lightness, {0.001f, 0.005f, 0.05f, 0.5f, 0.95f, 0.999f}, kCurveRange);
             noise = qvtone::noiseLevel(lightness);
         }
@@ -64,28 +112,14 @@ public:
         // Stretching a photo that is mostly noise would only show the noise.
         const float signal = noise > 0.0f ? std::clamp((spreadRaw / noise - 6.0f) / 10.0f, 0.0f, 1.0f) : 1.0f;
 
-        // Levels: stretch only a flat histogram that clearly stops short of black
-        // or white (judged on the extreme 0.1%), and never by much. A photo with
-        // normal contrast and no white is left alone: it may simply have no white.
-        const float flatness = std::clamp((0.5f - spreadRaw) / 0.2f, 0.0f, 1.0f);
-        const float stretch = levels * signal * flatness;
-        float black = p[0] > 0.12f ? (p[0] - 0.03f) * stretch : 0.0f;
-        float white = p[5] < 0.88f ? 1.0f + (std::min(1.0f, p[5] + 0.05f) - 1.0f) * stretch : 1.0f;
-        if (white - black < 1.0f / 1.8f) {
-            const float mid = (white + black) / 2.0f;
-            black = mid - 0.5f / 1.8f;
-            white = mid + 0.5f / 1.8f;
-        }
-        auto level = [&](float x) { return (x - black) / (white - black); };
-
         // Contrast: clearly flat photos (narrow 5..95 spread) get an S-curve about their median.
-        const float spread = spreadRaw / (white - black);
-        const float pivot = std::clamp(level(p[3]), 0.3f, 0.7f);
+        const float spread = spreadRaw;
+        const float pivot = std::clamp(p[3], 0.3f, 0.7f);
         float contrast = std::clamp((0.45f - spread) * 0.9f, 0.0f, 0.3f) * strength * signal + manualContrast * 0.5f;
         // Keep the curve's slope at both ends positive.
         contrast = std::clamp(contrast, -0.5f, 0.75f / (4.0f * std::max(pivot, 1.0f - pivot)));
 
-        const float brightest = sCurve(level(p[5]), contrast, pivot);
+        const float brightest = sCurve(p[5], contrast, pivot);
         const float knee = 0.85f;
         const float shoulder = brightest > 1.0f ? 1.0f - (1.0f - knee) / (brightest - knee) : 0.0f;
 
@@ -93,7 +127,7 @@ public:
         state->global.table.resize(kCurveSize + 1);
         for (int i = 0; i <= kCurveSize; ++i) {
             const float x = kCurveRange * i / kCurveSize;
-            float y = std::max(0.0f, level(x));
+            float y = gamma == 1.0f ? x : x < 1.0f ? std::pow(x, gamma) : 1.0f + (x - 1.0f) * gamma;
             y = sCurve(y, contrast, pivot);
             if (shoulder > 0.0f && y > knee)
                 y = knee + (y - knee) / (1.0f + (y - knee) / (1.0f - knee) * shoulder);
@@ -113,7 +147,7 @@ public:
                     const float b = std::min(1.3f, kCurveRange * i / kCurveSize);
                     float offset = 0.0f;
                     if (b < 0.5f)
-                        offset += shadowAmount * 0.9f * b * (1.0f - b / 0.5f) * (1.0f - b / 0.5f);
+                        offset += shadowAmount * 0.6f * b * (1.0f - b / 0.5f) * (1.0f - b / 0.5f);
                     if (b > 0.6f)
                         offset -= highlightAmount * 0.18f * std::min(1.0f, ((b - 0.6f) / 0.4f) * ((b - 0.6f) / 0.4f));
                     state->local.table[i] = offset;
@@ -132,11 +166,20 @@ public:
             state.base.sampleRow(row.v, row.u0, row.du, row.count, blurred.data());
         }
         float* p = row.rgb;
+        if (state.black != 0.0f || state.scale != 1.0f) {
+            for (int i = 0; i < row.count * 3; ++i)
+                p[i] = std::max(0.0f, (p[i] - state.black) * state.scale);
+        }
         for (int i = 0; i < row.count; ++i, p += 3) {
             const float y = std::max(0.0f, qvtone::luminance(p));
             float l = qvtone::encode(y);
-            if (state.hasLocal)
-                l += state.local(blurred[i]);
+            if (state.hasLocal) {
+                float offset = state.local(blurred[i]);
+                // Whites and clipped pixels have no detail to recover: pulling them down only greys them.
+                if (offset < 0.0f)
+                    offset *= std::clamp((0.95f - l) / 0.15f, 0.0f, 1.0f);
+                l += offset;
+            }
             const float y2 = qvtone::decode(std::max(0.0f, state.global(std::max(0.0f, l))));
             qvtone::setLuminance(p, y, y2);
         }

@@ -32,12 +32,7 @@ void QVBatchPresetSelectorViewController::loadView()
     m_panel->resize(750, 526);
     m_panel->setStyleSheet(QStringLiteral("QWidget#QVBatchPresetSelectorPanel { background: transparent; }"));
 
-    auto* title = new QLabel(S::localizedUpper("EXPORT OPTIONS"), m_panel);
-    title->setFont(S::controlFont(13));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent; letter-spacing: 1px;"));
-    title->setGeometry(0, 0, 750, 40);
-
+    // The title bar is the window controller's, above this panel.
     m_defaultViews = new QVSettingsPresetViews(QVBatchPresetSelectorPresenter::kDefaultTable,
                                                S::localizedUpper("DEFAULT PRESETS"), m_panel);
     m_customViews = new QVSettingsPresetViews(QVBatchPresetSelectorPresenter::kUserTable,

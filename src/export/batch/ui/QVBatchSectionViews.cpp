@@ -171,7 +171,7 @@ QVBatchFormatViewController::QVBatchFormatViewController(QVBatchFormatPresenter&
         "QSlider::groove:horizontal { height: 4px; background: rgb(80,80,80); border-radius: 2px; }"
         "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
         "QSlider::handle:horizontal { background: white; width: 12px; height: 12px; margin: -4px 0; border-radius: 6px; }")
-                                .arg(QVUIStyle::themeColor().name()));
+                                .arg(QVOrangeColor().name()));
     m_qualityValue = S::createTitleLabelWithTitle(QString(), S::controlTextColor(), m_quality);
     m_qualityValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_qualityValue->setGeometry(230 - 35, 0, 35, 28);

@@ -7,10 +7,12 @@
 #include "foundation/QVLog.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "toolkit/views/QVViewVariants.h"
-#include "toolkit/windows/QVWindowTitleBar.h"
+#include "window/main/QVVantorelWindow.h"
+#include "window/topbar/QVVantorelTopBarView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 
 #include <mutex>
@@ -26,7 +28,6 @@ void registerInterface()
                 auto* window = new QVWindow;
                 window->setWindowTitle(QStringLiteral("EXPORT OPTIONS"));
                 window->setContentView(QVMakeView<QVRoundedView>());
-                QVInstallStandardWindowButtons(window);
                 return window;
             });
     });
@@ -79,7 +80,7 @@ QVBatchSettingsWindowController::QVBatchSettingsWindowController(QVBatchPresetMa
 QVBatchSettingsWindowController::~QVBatchSettingsWindowController()
 {
     // Dropped while open: the caller still hears that nothing was chosen.
-    finishWithResult(nullptr);
+    finishWithResult(nullptr, Delivery::Now);
     if (m_othersDisabled)
         enableInteractionForOtherWindows(true);
     if (m_monitoring)
@@ -123,6 +124,16 @@ void QVBatchSettingsWindowController::showWithExportProperties(std::optional<QVa
 void QVBatchSettingsWindowController::windowDidLoad()
 {
     QVWindowController::windowDidLoad();
+    // The application's own title bar: the title, its window buttons, no menu arrow.
+    auto* bar = QVVantorelTopBarView::topBar();
+    bar->setTitle(QVBatchPresetUISamples::localizedUpper(QStringLiteral("EXPORT OPTIONS")));
+    bar->setShowArrowNearTitle(false);
+    bar->setShowResizeButton(false);
+    if (QVLayerView* content = window()->contentView()) {
+        content->addSubview(bar);
+        bar->setFrame(QRectF(0, 0, fixedSize().width(), QVVantorelTopBarView::kHeight));
+    }
+    m_titleBar = bar;
     enableInteractionForOtherWindows(false);
 }
 
@@ -144,14 +155,24 @@ void QVBatchSettingsWindowController::enableInteractionForOtherWindows(bool enab
             if (top == own || !top->isEnabled() || top->graphicsProxyWidget() || top->windowType() == Qt::Popup
                 || top->windowType() == Qt::ToolTip)
                 continue;
-            top->setEnabled(false);
+            if (auto* vantorel = qobject_cast<QVVantorelWindow*>(top)) {
+                if (!vantorel->userInteractionEnabled())
+                    continue;
+                vantorel->setUserInteractionEnabled(false);
+            } else {
+                // Other windows (stand-ins, dialogs) are locked the plain way.
+                top->setEnabled(false);
+            }
             m_disabledWindows << top;
         }
         m_othersDisabled = true;
     } else {
-        for (const auto& top : std::as_const(m_disabledWindows))
-            if (top)
+        for (const auto& top : std::as_const(m_disabledWindows)) {
+            if (auto* vantorel = qobject_cast<QVVantorelWindow*>(top.data()))
+                vantorel->setUserInteractionEnabled(true);
+            else if (top)
                 top->setEnabled(true);
+        }
         m_disabledWindows.clear();
         m_othersDisabled = false;
     }
@@ -161,11 +182,8 @@ void QVBatchSettingsWindowController::enableInteractionForOtherWindows(bool enab
 
 void QVBatchSettingsWindowController::batchPresetSelectorOKDidClick(QVBatchPresetSelectorViewController* selector)
 {
-    // The completion may drop this controller.
-    QPointer<QVBatchSettingsWindowController> self(this);
-    finishWithResult(selector ? selector->selectedPreset() : nullptr);
-    if (self)
-        hide();
+    finishWithResult(selector ? selector->selectedPreset() : nullptr, Delivery::Later);
+    hide();
 }
 
 void QVBatchSettingsWindowController::windowWillClose()
@@ -177,16 +195,21 @@ void QVBatchSettingsWindowController::windowWillClose()
         qApp->removeEventFilter(this);
         m_monitoring = false;
     }
-    // Last: the completion may drop this controller.
-    finishWithResult(nullptr);
+    finishWithResult(nullptr, Delivery::Later);
 }
 
-void QVBatchSettingsWindowController::finishWithResult(std::shared_ptr<QVBatchPreset> result)
+void QVBatchSettingsWindowController::finishWithResult(std::shared_ptr<QVBatchPreset> result, Delivery delivery)
 {
     if (!m_completion)
         return;
     auto completion = std::exchange(m_completion, nullptr);
-    completion(std::move(result));
+    if (delivery == Delivery::Now) {
+        completion(std::move(result));
+        return;
+    }
+    // After the window's own event: the completion may drop this controller,
+    // and with it the window that is still delivering the click or close.
+    QTimer::singleShot(0, qApp, [completion = std::move(completion), result = std::move(result)] { completion(result); });
 }
 
 bool QVBatchSettingsWindowController::eventFilter(QObject* watched, QEvent* event)

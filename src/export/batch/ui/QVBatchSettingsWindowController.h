@@ -2,6 +2,7 @@
 
 #include "export/batch/ui/QVBatchPresetSelectorViewController.h"
 #include "toolkit/windows/QVWindowController.h"
+#include "window/topbar/QVVantorelTopBarView.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -12,8 +13,10 @@
 
 // The "EXPORT OPTIONS" window (750 x 526): the preset lists and settings,
 // shown above the other windows, which ignore input while it is open, as do
-// the import and export menus. Its completion runs exactly once: with the
-// preset after "Continue", with none when the window closes any other way.
+// the import and export menus. Its completion runs exactly once, on the turn
+// of the event loop after the window's event: with the preset after
+// "Continue", with none when the window closes any other way (or at once
+// when the controller is dropped while open).
 // Main thread only.
 class QVBatchSettingsWindowController : public QVWindowController, public QVBatchPresetSelectorViewControllerDelegate {
     Q_OBJECT
@@ -41,6 +44,7 @@ public:
     void batchPresetSelectorOKDidClick(QVBatchPresetSelectorViewController* selector) override;
 
     QVBatchPresetSelectorViewController* selector() const;
+    QVVantorelTopBarView* titleBar() const { return m_titleBar; }
     // Turns input of every other top-level window and the import/export
     // menus off or back on.
     void enableInteractionForOtherWindows(bool enabled);
@@ -54,7 +58,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void finishWithResult(std::shared_ptr<QVBatchPreset> result);
+    enum class Delivery { Now, Later };
+    void finishWithResult(std::shared_ptr<QVBatchPreset> result, Delivery delivery);
 
     QVBatchPresetManager& m_store;
     QVBatchPresetSelectorPresenter::Environment m_environment;
@@ -62,6 +67,7 @@ private:
     Completion m_completion;
     std::optional<QVariantMap> m_exportOptionProperties;
     QList<QPointer<QWidget>> m_disabledWindows;
+    QPointer<QVVantorelTopBarView> m_titleBar;
     bool m_othersDisabled = false;
     bool m_monitoring = false;
 };

@@ -13,6 +13,7 @@
 #include "library/presets/QVImageSettingsManager.h"
 #include "library/services/QVLibraryImageServices.h"
 #include "library/source/QVSourceManager.h"
+#include "library/cache/QVFilesManager.h"
 #include "library/styles/QVStylesManager.h"
 #include "library/tasks/QVImageTypes.h"
 #include "library/validation/QVImageSizeCache.h"
@@ -227,6 +228,14 @@ TEST_F(RuntimeComponentsTest, FacadeHoldsTheLibraryManagersAndOnlyBatchPresetsSt
     EXPECT_NE(runtime->imageSettingsManager(), nullptr);
 }
 
+TEST_F(RuntimeComponentsTest, StylesUnpackIntoThisInstancesFolderWhichGoesAtQuit)
+{
+    const QString instance = QVFilesManager::sharedManager().instanceDirectoryPath();
+    ASSERT_FALSE(instance.isEmpty());
+    const QString unpacked = runtime->stylesManager()->tempDirectory();
+    EXPECT_TRUE(unpacked.startsWith(instance + "/")) << qPrintable(unpacked);
+}
+
 TEST_F(RuntimeComponentsTest, AValidPhotoIsValidatedProcessedCachedAndAnnounced)
 {
     const QString path = writePhoto("valid.jpg", 900, 600);
@@ -255,6 +264,29 @@ TEST_F(RuntimeComponentsTest, AValidPhotoIsValidatedProcessedCachedAndAnnounced)
     EXPECT_TRUE(runMainUntil([&] { return !QVApp::processedImageAtPath(path, QVImageTypeThumbnail).isNull(); }));
     EXPECT_FALSE(QVApp::originalImageAtPath(path, QVImageTypeThumbnail).isNull());
     EXPECT_TRUE(presenter->recorded().isEmpty());
+}
+
+TEST_F(RuntimeComponentsTest, APhotoThatPassesValidationButCannotBeDecodedLeavesTheListAndIsNamed)
+{
+    // truncated-jpeg: the header (and so the size check) is whole, the pixels are not.
+    QFile source(writePhoto("whole.jpg", 1200, 900));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    const QString cut = writeBytes("Cut Photo.jpg", whole.left(whole.size() / 3));
+    presenter->reset();
+    ASSERT_EQ(validate({cut}), QStringList{cut});
+    runtime->sourceManager()->addImageWithPaths({cut});
+    ASSERT_TRUE(runtime->sourceManager()->imagesPaths().contains(cut));
+
+    const Processed result = process(cut, QVImageTypePreview);
+    EXPECT_TRUE(result.processed.isNull());
+    ASSERT_TRUE(runMainUntil([&] { return !runtime->sourceManager()->imagesPaths().contains(cut); }));
+    ASSERT_TRUE(runMainUntil([&] { return presenter->recorded().size() == 1; }));
+    EXPECT_EQ(presenter->recorded().first(), "The file could not be opened.");
+    // A second failing request of the same photo tells nobody again.
+    process(cut, QVImageTypeThumbnail);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->recorded().size(), 1);
 }
 
 TEST_F(RuntimeComponentsTest, RejectedPhotosAreReportedThroughTheFacadeAndNeverProcessed)

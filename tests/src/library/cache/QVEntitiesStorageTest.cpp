@@ -220,3 +220,28 @@ TEST(QVFilesManager, MissingFolderIsMadeAgain)
 }
 
 } // namespace
+
+TEST(QVEntitiesStorageCompaction, DamagedMapLengthsAreBoundedByTheDataFile)
+{
+    // A map entry claiming 3 GB from offset 0: compaction used to allocate it.
+    const QString folder = vantorel::test::makeTempDir("damaged-compact");
+    {
+        QFile data(QDir(folder).filePath("EntitiesStorage.data"));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write(QByteArray(200, 'd'));
+        QVKeyedArchiver coder;
+        coder.encodeObject(QVariantList{qint64(0), qint64(3) << 30}, "huge-length");
+        coder.encodeObject(QVariantList{qint64(100), qint64(50)}, "good");
+        QFile map(QDir(folder).filePath("EntitiesStorage.map"));
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write(coder.finishEncoding());
+    }
+    QVEntitiesStorage storage([folder] { return folder; }, 100);
+    // The damaged entry is not counted as live bytes, and a write over the
+    // threshold compacts without touching it.
+    ASSERT_TRUE(storage.writeEntityData(QByteArray(100, 'n'), "new"));
+    EXPECT_FALSE(storage.storageMap().contains("huge-length"));
+    EXPECT_EQ(storage.readEntityDataForKey("good"), QByteArray(50, 'd'));
+    EXPECT_EQ(storage.readEntityDataForKey("new"), QByteArray(100, 'n'));
+    EXPECT_LE(storage.dataFileSize(), 150);
+}

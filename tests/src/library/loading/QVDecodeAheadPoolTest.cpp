@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -120,5 +122,40 @@ TEST(QVDecodeAheadPool, EarlyThumbnailsAreTheTurnsOwnAndKeepTheQueueOrder)
         EXPECT_EQ(ops[i]->loadedImage(), QVImageLoadingOperation::thumbnailAtPath(paths[i], 0)) << i;
         EXPECT_EQ(ops[i]->loadedImage().size(), QSize(352, 264));
     }
+    EXPECT_EQ(pool->activeCount(), 0);
+}
+
+TEST(QVDecodeAheadPool, CancelsFromAnotherThreadWhileTheQueueRuns)
+{
+    const QString dir = vantorel::test::makeTempDir();
+    QImage image(900, 600, QImage::Format_RGB32);
+    image.fill(QColor(90, 120, 150));
+    const QString path = dir + "/p.jpg";
+    ASSERT_TRUE(image.save(path, nullptr, 80));
+    auto pool = QVDecodeAheadPool::create(4);
+    QVOperationQueue queue(QStringLiteral("test.ahead.stress"), 1);
+    std::vector<std::shared_ptr<QVImageLoadingOperation>> ops;
+    std::vector<std::atomic<int>> calls(40);
+    for (int i = 0; i < 40; ++i) {
+        auto op = std::make_shared<QVImageLoadingOperation>(QVImageTaskParams::imageTaskParamsWithImagePath(path, 0, 3),
+                                                            QVImageTaskOperation::ProcessorFactory());
+        op->addCallback([&calls, i] { ++calls[i]; });
+        ops.push_back(op);
+        pool->enqueue(op);
+        queue.addOperation(op);
+    }
+    std::thread canceller([&ops] {
+        for (int i = 0; i < 40; i += 3)
+            ops[i]->cancel();
+    });
+    canceller.join();
+    for (const auto& op : ops)
+        ASSERT_TRUE(op->waitUntilFinished(30s));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_LE(calls[i].load(), 1) << i;
+    for (int i = 1; i < 40; ++i)
+        if (i % 3 != 0)
+            EXPECT_EQ(calls[i].load(), 1) << i;
+    pool->waitForThreads();
     EXPECT_EQ(pool->activeCount(), 0);
 }

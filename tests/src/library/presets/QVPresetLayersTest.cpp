@@ -222,7 +222,9 @@ TEST(LayerManager, ResourcesResolveThroughThumbVariantsAndTheHistory)
         {"full resource goes through the history", "tex", 4, false, "/history/r/tex.png"},
         {"thumbnail uses its variant directly", "tex", 4, true, "/r/tex_small.png"},
         {"thumbnail without variant uses the full one", "plain", 4, true, "/history/r/plain.png"},
-        {"missing resource stays as it is", "nothing", 4, false, "nothing"},
+        // Never a path as it stands: "/etc/passwd" would be read as a texture.
+        {"missing resource loses its file", "/etc/passwd", 4, false, QVariant()},
+        {"missing resource in dictionary form loses its path", QVariantMap{{"QVParameterOptionalDataPathKey", "/etc/passwd"}, {"k", 1}}, 5, false, QVariantMap{{"k", 1}}},
         {"profile that cannot be copied keeps its path", "profile", 4, false, "/history/r/missing.dcp"},
         {"dictionary form replaces only the path", typed, 5, false, typedResolved},
         {"other types pass unchanged", "tex", 2, false, "tex"},

@@ -32,6 +32,16 @@ QByteArray presetXML(const QString& uuid, const QString& name, const QVariantMap
     return *QVPropertyList::toData(dic, QVPropertyList::Format::XML);
 }
 
+// A style whose one effect reads the file named by its optional data.
+QByteArray presetReading(const QVariant& data, int type, const QVariantMap& resources)
+{
+    const QVariantMap parameter{{"Value", 1.0}, {"OptionalDataType", type}, {"OptionalData", data}};
+    const QVariantMap effect{{"Identifier", "VEXALUTEffect"}, {"Parameters", QVariantMap{{"LUT", parameter}}}};
+    const QVariantMap layer{{"Identifier", "Style"}, {"Effects", QVariantList{effect}}};
+    const QVariantMap dic{{"UUID", "B"}, {"Name", "Bad"}, {"AdjustmentLayers", QVariantList{layer}}, {"CachedResources", resources}};
+    return *QVPropertyList::toData(dic, QVPropertyList::Format::XML);
+}
+
 QByteArray pngBytes()
 {
     QImage icon(8, 8, QImage::Format_RGB32);
@@ -111,7 +121,9 @@ protected:
         configuration.userStylesDirectoryPath = user;
         configuration.temporaryParentPath = temp;
         configuration.center = &center;
-        configuration.showAddStylesResult = [this](bool ok) { alerts.append(ok ? "success" : "error"); };
+        configuration.showAddStylesResult = [this](bool ok, const QStringList& refused) {
+            alerts.append(ok ? QStringLiteral("success") : QStringLiteral("error ") + refused.join(','));
+        };
         return std::make_unique<QVStylesManager>(configuration);
     }
 
@@ -198,7 +210,51 @@ TEST_F(Styles, AddingCopiesNewPackagesOnlyAndReportsOnce)
     manager->addNewStyles({incoming + "/Cool.vstyle"});
     manager->addNewStyles({incoming + "/missing.vstyle"});
     EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Cool"}));
-    EXPECT_EQ(alerts, QStringList({"success", "success", "error"}));
+    EXPECT_EQ(alerts, QStringList({"success", "success", "error missing.vstyle"}));
+}
+
+TEST_F(Styles, ARefusedPackageIsNamedNeverCopiedAndLeavesNothingUnpacked)
+{
+    auto manager = make();
+    const QString incoming = makeTempDir();
+    // zip-refused-on-a-later-entry: its first entries are fine, the last climbs out.
+    writeZip(incoming + "/Late.vstyle", {{"Late.vstyle/Contents/preset.vstyle", presetXML("L-1", "Late")},
+                                         {"Late.vstyle/Contents/icon.png", pngBytes()},
+                                         {"../late-escape.txt", "x"}});
+    writeZip(incoming + "/Empty.vstyle", {{"Empty.vstyle/Contents/readme.txt", "no preset"}});
+    writePackage(incoming + "/Good.vstyle", "G-1", "Good");
+
+    manager->addNewStyles({incoming + "/Late.vstyle", incoming + "/Empty.vstyle", incoming + "/Good.vstyle"});
+    EXPECT_EQ(alerts, QStringList({"error Late.vstyle,Empty.vstyle"}));
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Good"}));
+    EXPECT_EQ(QDir(user).entryList(QDir::Files | QDir::Hidden), QStringList({"Good.vstyle"})) << "refused ones not copied";
+    // Nothing of the refused archives stayed unpacked.
+    QStringList unpacked;
+    for (const QFileInfo& info : QDir(manager->tempDirectory()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        unpacked += QDir(info.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(unpacked.contains("Late.vstyle"));
+    EXPECT_FALSE(unpacked.contains("Empty.vstyle"));
+}
+
+TEST_F(Styles, APackageIsUnpackedOncePerRunAndAllPackagesShareABudget)
+{
+    writePackage(user + "/Cool.vstyle", "C-1", "Cool");
+    auto manager = make();
+    const QString folder = QFileInfo(manager->styleWithUUID("C-1")->layersInfo().value("CachedResources").toMap()
+                                         .value("lut").toString()).path();
+    const QString marker = folder + "/marker";
+    ASSERT_TRUE(QFile(marker).open(QIODevice::WriteOnly));
+    // Checking the same bytes again (as adding does) reuses the unpacked folder.
+    manager->addNewStyles({user + "/Cool.vstyle"});
+    EXPECT_TRUE(QFileInfo::exists(marker));
+
+    QVStylesManager::Configuration tight;
+    tight.resourcesPath = makeTempDir();
+    tight.userStylesDirectoryPath = user;
+    tight.temporaryParentPath = makeTempDir();
+    tight.center = &center;
+    tight.maxUnpackedBytes = 10;
+    EXPECT_TRUE(QVStylesManager(tight).styles().isEmpty()) << "over the run's budget";
 }
 
 TEST_F(Styles, GonePackageStaysWhileAPhotoUsesIt)
@@ -285,6 +341,10 @@ TEST_F(Styles, HostilePackagesLoadNoStyle)
         {"resource-climbing-out", {{good + "preset.vstyle", presetXML("B", "Bad", {{"lut", "../../../etc/passwd"}})}}},
         {"resource-absolute", {{good + "preset.vstyle", presetXML("B", "Bad", {{"lut", "/etc/passwd"}})}}},
         {"base64-with-line-break", {{good + "preset.vstyle", presetXML("B", "Bad").toBase64() + "\n"}}},
+        {"effect-reading-its-own-resource", {{good + "preset.vstyle", presetReading("lut", 4, {{"lut", "look.cube"}})}, {good + "look.cube", "x"}}, true},
+        {"effect-reading-a-file-outside", {{good + "preset.vstyle", presetReading("/etc/passwd", 4, {{"lut", "look.cube"}})}, {good + "look.cube", "x"}}},
+        {"effect-reading-a-file-outside-in-dictionary-form",
+         {{good + "preset.vstyle", presetReading(QVariantMap{{"QVParameterOptionalDataPathKey", "../../x.cube"}}, 5, {})}}},
         {"preset-not-a-dictionary", {{good + "preset.vstyle", *QVPropertyList::toData(QVariantList{1}, QVPropertyList::Format::XML)}}},
     };
     for (const Row& row : rows) {

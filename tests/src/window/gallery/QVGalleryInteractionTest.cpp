@@ -401,3 +401,24 @@ TEST(QVGalleryQuickPreview, FollowsTheSelectionAndClosesWhenTooFewAreLeft)
     EXPECT_FALSE(f.gallery->isQuickpreviewVisible());
     EXPECT_TRUE(f.grid().selectionIndexPaths().isEmpty());
 }
+
+TEST(QVGalleryQuickPreview, ADoubleClickOpensItAtTheClickedPhoto)
+{
+    QVScopedManualClock clock;
+    const QStringList paths = photosOnDisk(3);
+    Fixture f(paths);
+    for (const QString& p : paths)
+        f.services.fileSizes[p] = QSizeF(1200, 800);
+    f.window->show();
+    f.grid().clickItem(2, Qt::NoModifier, 1);
+    f.grid().clickItem(2, Qt::NoModifier, 2);
+    drainMainQueue();
+    ASSERT_TRUE(f.gallery->isQuickpreviewVisible());
+    EXPECT_EQ(f.gallery->existingQuickPreviewController()->selectedPath(), paths[2]);
+    EXPECT_EQ(f.grid().selectionIndexPaths(), QVItemSet{2});
+    clock.clock.advance(0.3);
+    // Visible already: another double click does not restart it.
+    f.grid().clickItem(2, Qt::NoModifier, 2);
+    drainMainQueue();
+    EXPECT_FALSE(f.gallery->existingQuickPreviewController()->animatesResize());
+}

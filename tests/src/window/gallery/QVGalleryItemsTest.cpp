@@ -381,3 +381,29 @@ TEST(QVGalleryItems, SizesOfTheFirstPhotosAreReadInTheBackgroundOnce)
     f.gallery->reloadData();
     EXPECT_EQ(f.services.sizeReads.count("/photos/IMG_0000.jpg"), 1);
 }
+
+TEST(QVGalleryItems, TheWindowMayTalkToTheGalleryBeforeItsViewIsLoaded)
+{
+    FakeServices services;
+    FakeDatasource datasource;
+    datasource.setValidated(photoPaths(2));
+    QVGalleryViewController::Environment env;
+    env.services = &services;
+    // Each entry point on a gallery whose view nobody has asked for yet.
+    const std::vector<std::pair<const char*, std::function<void(QVGalleryViewController&)>>> calls = {
+        {"reloadLastCells", [](QVGalleryViewController& g) { g.reloadLastCells(1); }},
+        {"update", [](QVGalleryViewController& g) { g.update(); }},
+        {"prepareToStartOver", [](QVGalleryViewController& g) { g.prepareToStartOver({}); }},
+        {"cellRects", [](QVGalleryViewController& g) { EXPECT_TRUE(g.cellRects().isEmpty()); }},
+        {"animatableViews", [](QVGalleryViewController& g) { EXPECT_TRUE(g.animatableViews().value(QVGalleryViewController::kCollectionViewKey)); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        QVGalleryViewController gallery(env);
+        gallery.setDatasource(&datasource);
+        call(gallery);
+        gallery.view()->setFrame(QRectF(0, 0, 760, 600));
+        EXPECT_EQ(gallery.collectionView()->numberOfItems(), 2);
+        EXPECT_EQ(gallery.collectionView()->visibleItems().size(), 2);
+    }
+}

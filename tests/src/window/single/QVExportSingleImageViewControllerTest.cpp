@@ -4,6 +4,7 @@
 #include "../../toolkit/ToolkitTestSupport.h"
 #include "core/QVApp.h"
 #include "core/menus/QVMenuItem.h"
+#include "services/QVServiceAdditions.h"
 #include "export/panel/QVExportSpringMenu.h"
 #include "foundation/QVNotificationCenter.h"
 #include "library/services/QVLibraryImageServices.h"
@@ -216,15 +217,19 @@ TEST_F(ExportSingleScreenTest, TogglesFlipTheSettingAndTellTheScreens)
     EXPECT_TRUE(world.lens);
     EXPECT_EQ(notices, 2);
 
-    auto* temperature = new QVMenuItem("Auto", "menuSettingSwitched", "", screen.get());
-    temperature->setTag(QVExportSingleImageViewController::kColorTemperatureTag);
-    screen->menuSettingSwitched(temperature);
+    auto* applyAll = new QVMenuItem("Apply Settings to All Photos", "menuSettingSwitched", "", screen.get());
+    applyAll->setTag(QVExportSingleImageViewController::kMainMenuApplyToAllTag);
+    screen->menuSettingSwitched(applyAll);
     EXPECT_EQ(notices, 3) << "20708 only tells";
-    auto* other = new QVMenuItem("Other", "menuSettingSwitched", "", screen.get());
-    other->setTag(20702);
-    screen->menuSettingSwitched(other);
+    auto* temperature = new QVMenuItem("Automatic Color Temperature", "menuSettingSwitched", "", screen.get());
+    temperature->setTag(20702);
+    screen->menuSettingSwitched(temperature);
     EXPECT_EQ(notices, 3) << "other tags do nothing here";
     EXPECT_FALSE(world.eyes);
+    // The main menu's items keep their own handler: its action cannot be sent to the screen.
+    EXPECT_FALSE(QVPerformSelector(screen.get(), "menuSettingSwitched", applyAll));
+    EXPECT_FALSE(QVPerformSelector(screen.get(), "menuSettingSwitched", temperature));
+    EXPECT_TRUE(world.appliedToAll.isEmpty());
 
     screen->selectMenuApplayAll();
     EXPECT_EQ(world.appliedToAll, QStringList{path});

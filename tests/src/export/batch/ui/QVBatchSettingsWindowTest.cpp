@@ -1,5 +1,7 @@
 #include "core/menus/QVMenuController.h"
 #include "export/batch/ui/QVBatchSettingsWindowController.h"
+#include "window/main/QVVantorelWindow.h"
+#include "window/topbar/QVVantorelTopBarView.h"
 #include "foundation/QVPropertyList.h"
 #include "foundation/QVUserDefaults.h"
 
@@ -210,6 +212,8 @@ TEST_F(WindowTest, TheCompletionRunsOnceAndTheOtherWindowsComeBack)
 {
     QWidget mainWindow;
     mainWindow.show();
+    QVVantorelWindow vantorelWindow;
+    vantorelWindow.show();
     settle();
     int calls = 0;
     std::shared_ptr<QVBatchPreset> handed;
@@ -218,7 +222,12 @@ TEST_F(WindowTest, TheCompletionRunsOnceAndTheOtherWindowsComeBack)
         handed = preset;
     });
     EXPECT_FALSE(mainWindow.isEnabled());
+    EXPECT_FALSE(vantorelWindow.userInteractionEnabled());
+    EXPECT_TRUE(vantorelWindow.isEnabled()) << "our windows lock themselves";
     EXPECT_FALSE(QVMenuController::isImportExportMenuEnabled());
+    ASSERT_TRUE(controller->titleBar());
+    EXPECT_EQ(controller->titleBar()->title(), "EXPORT OPTIONS");
+    EXPECT_FALSE(controller->titleBar()->showArrowNearTitle());
     click(selector().okButton());
     settle();
     EXPECT_EQ(calls, 1);
@@ -227,6 +236,7 @@ TEST_F(WindowTest, TheCompletionRunsOnceAndTheOtherWindowsComeBack)
     EXPECT_EQ(handed->name(), "Unknown");
     EXPECT_EQ(handed->format()->exportType(), "public.tiff");
     EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_TRUE(vantorelWindow.userInteractionEnabled());
     EXPECT_TRUE(QVMenuController::isImportExportMenuEnabled());
     controller->window()->close();
     settle();
