@@ -44,7 +44,8 @@ QRect largestWindow()
                 g.insert(kv[0], kv[1].toInt());
         }
         const QRect r(g.value("X"), g.value("Y"), g.value("WIDTH"), g.value("HEIGHT"));
-        if (r.width() * r.height() > best.width() * best.height())
+        // Windows as large as the screen are the toolkit's own, not the main window.
+        if (r.width() < 1280 && r.width() * r.height() > best.width() * best.height())
             best = r;
     }
     return best;

@@ -69,8 +69,8 @@ QByteArray run(const QString& program, const QStringList& arguments)
     return p.readAllStandardOutput();
 }
 
-// The largest visible top-level window: the application's main window (the
-// filter's status window is small).
+// The largest visible top-level window below the screen's size: the
+// application's main window (the filter's status window is small).
 QRect applicationWindow()
 {
     QRect best;
@@ -86,7 +86,8 @@ QRect applicationWindow()
                 g.insert(kv[0], kv[1].toInt());
         }
         const int x = g.value("X"), y = g.value("Y"), w = g.value("WIDTH"), h = g.value("HEIGHT");
-        if (w * h > best.width() * best.height())
+        // Windows as large as the screen are the toolkit's own, not the main window.
+        if (w < 1280 && w * h > best.width() * best.height())
             best = QRect(x, y, w, h);
     }
     return best;
@@ -196,7 +197,9 @@ TEST_F(FilterAppRoundTrip, RealClickOnDoneAppliesAndCancelKeyLeavesTheDocument)
                 run("xdotool", {"key", "ctrl+s"});
             }
         }
-        ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+            << "main window " << applicationWindow().x() << "," << applicationWindow().y() << " "
+            << applicationWindow().width() << "x" << applicationWindow().height();
         if (r.apply) {
             EXPECT_EQ(result.get(), noErr);
             EXPECT_GT(mean(host.document()), mean(original) + 0.03);
