@@ -12,6 +12,8 @@
 #include "export/QVExportComponentFactory.h"
 #include "desktop/QVSingleInstance.h"
 #include "export/QVExportSetup.h"
+#include "export/plugin/QVPluginController.h"
+#include "export/plugin/QVPluginSession.h"
 #include "desktop/QVTerminationSignals.h"
 #include "foundation/QVBundle.h"
 #include "foundation/QVLog.h"
@@ -112,6 +114,11 @@ int main(int argc, char** argv)
         QVWindowControllerEnvironment windowEnvironment = QVWindowControllerEnvironment::standard(windowLibrary);
         if (QVNetworkManager* network = library->networkManager())
             windowEnvironment.showFeedback = QVMakeShowFeedbackCommand(std::make_shared<QVFeedbackSender>(*network));
+        windowEnvironment.cancelPlugin = [] { QVPluginSession::windowController().cancelPlugin(); };
+        windowEnvironment.installPlugins = [] { QVPluginSession::windowController().installPlugins(); };
+        windowEnvironment.checkFirstLaunchInstallPlugin = [] {
+            QVPluginSession::windowController().checkFirstLaunchInstallPlugin();
+        };
         return std::make_unique<QVVantorelWindowController>(std::move(windowEnvironment));
     };
     environment.fireHardwareReport = [] { QVHardwareAction::hardware().fire(); };
@@ -132,9 +139,13 @@ int main(int argc, char** argv)
     delegateForSignals = &delegate;
 
     delegate.applicationWillFinishLaunching();
-    if (files.isEmpty())
+    // The facade exists now: the host's recorded choices can reach the photos.
+    QVPluginSession::setup();
+    // A host's replayed action runs without a window.
+    const bool automatic = QVPluginSession::startAutomaticRun(*library->sourceManager());
+    if (!automatic && files.isEmpty())
         delegate.applicationOpenUntitledFile();
-    else
+    else if (!automatic)
         delegate.applicationOpenFiles(files);
     delegate.applicationDidFinishLaunching();
     const int status = app.exec();

@@ -247,6 +247,12 @@ QVAlertResult QVVantorelAlerts::showAlertImageWasNotFound()
     return QVAlertResultOK;
 }
 
+void QVVantorelAlerts::showAlertImageCannotBeSaved(const QString& details)
+{
+    playAttention();
+    runOK(tr("Image cannot be saved"), details);
+}
+
 QVAlertResult QVVantorelAlerts::showAlertFeedbackSent()
 {
     const QVAlertAnswer answer = run(tr("Success"), tr("Your feedback has been sent."), {tr("OK"), tr("Send more")});

@@ -52,6 +52,8 @@ public:
     static bool showAlertDeleteBatchPresetWithName(const QString& presetName);
     static QVAlertResult showAlertWantStartOverWithQuitButton(bool quit, bool save, bool cancel);
     static QVAlertResult showAlertImageWasNotFound();
+    // After the attention sound; details names what was not written.
+    static void showAlertImageCannotBeSaved(const QString& details = QString());
     static QVAlertResult showAlertFeedbackSent();
     // applyToAll, when given, receives the state of the suppression check box.
     static QVAlertResult showAlertRenameExportImage(const QString& fileName, bool* applyToAll);

@@ -11,6 +11,7 @@
 #include "window/quickpreview/QVQuickPreviewWindowScreen.h"
 #include "window/single/QVExportPanelPills.h"
 #include "window/single/QVExportSingleImageViewController.h"
+#include "window/single/QVPluginSingleImageViewController.h"
 
 // The application's screens. Each real screen registers itself here, after
 // the stand-ins, replacing its stand-in:
@@ -20,7 +21,11 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
     registry.screens = QVStandInScreenFactory(true);
     // The export panel's begin views carry the screen's own boost slider and styles strip.
     QVInstallExportPanelPills();
-    registry.registerSingleScreen([](bool) { return QVMakeScreen<QVExportSingleImageViewController>(); });
+    registry.registerSingleScreen([](bool pluginMode) -> QVScreenRef {
+        if (pluginMode)
+            return QVMakeScreen<QVPluginSingleImageViewController>();
+        return QVMakeScreen<QVExportSingleImageViewController>();
+    });
     registry.registerOpenScreen([] { return QVMakeScreen<QVOpenViewController>(); });
     registry.registerDragView([] {
         auto* dragView = QVMakeView<QVOpenDragView>();

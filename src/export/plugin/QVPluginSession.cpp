@@ -1,0 +1,136 @@
+#include "export/plugin/QVPluginSession.h"
+
+#include "core/QVApp.h"
+#include "core/QVVantorelAlerts.h"
+#include "core/interfaces/QVExportServices.h"
+#include "export/QVExportManagerFactory.h"
+#include "export/plugin/QVDistributedNotifications.h"
+#include "export/plugin/QVPluginController.h"
+#include "export/saving/QVImageSaver.h"
+#include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVLog.h"
+#include "foundation/QVNotificationCenter.h"
+#include "foundation/QVUserDefaults.h"
+#include "library/services/QVLibraryImageServices.h"
+#include "library/source/QVSourceManager.h"
+#include "library/styles/QVStylesManager.h"
+#include "services/QVServicesConstants.h"
+#include "services/QVStatistics.h"
+
+#include "vexa/QVPreset.h"
+
+#include <QColorSpace>
+#include <QCoreApplication>
+#include <QTimer>
+
+QVPluginControllerEnvironment QVPluginControllerEnvironment::standard()
+{
+    QVPluginControllerEnvironment e;
+    e.mode = &QVPluginModeManaging::application();
+    e.engine = QVExportEngine::application();
+    e.host = &QVExportHost::application();
+    e.defaults = &QVUserDefaults::standard();
+    e.postDistributed = [](const QString& name) { QVDistributedNotifications::post(name); };
+    e.dispatchMain = [](std::function<void()> fn) { QVDispatchOnMainThread(std::move(fn)); };
+    e.dispatchAfter = [](double seconds, std::function<void()> fn) {
+        QTimer::singleShot(int(seconds * 1000), qApp, std::move(fn));
+    };
+    e.saveImage = [](const QImage& image, const QString& from, const QString& to, const QString& type) {
+        return QVImageSaver::saveImage(image, from, to, type, true, nullptr, {}, image.colorSpace().iccProfile());
+    };
+    e.imageWasSaved = [] { QVStatistics::imageWasSaved(); };
+    e.showSaveAlert = [](const QString& details) { QVVantorelAlerts::showAlertImageCannotBeSaved(details); };
+    e.cancelProcessingAndClean = [] { QVApp::cancelProcessingAndClean(true); };
+    e.postWillTerminate = [] { QVNotificationCenter::defaultCenter().post(kQVApplicationWillTerminateNotification); };
+    e.terminate = [] { QCoreApplication::quit(); };
+    e.recordChoices = [] { QVPluginSession::recordChoices(); };
+    e.anyHostInstalled = [] { return false; };
+    e.showInstaller = [](const QVPluginLaunchInfo&) { QVLogWarning("the plug-in installer is not part of this build"); };
+    static const auto runEnded = std::make_shared<bool>(false);
+    e.runEnded = runEnded;
+    return e;
+}
+
+namespace QVPluginSession {
+
+namespace {
+QVStylesManager* styles() { return dynamic_cast<QVStylesManager*>(QVApp::stylesManager()); }
+} // namespace
+
+void setup()
+{
+    QVExportManagerFactory::registerClass(kQVPluginControllerClass, [] { return std::make_unique<QVPluginController>(); });
+    QVPluginModeManaging& mode = QVPluginModeManaging::application();
+    if (!mode.isPluginMode())
+        return;
+    QVError error;
+    if (const std::optional<QVPluginPreset> preset = QVPluginPreset::readFromFile(mode.presetPath(), &error))
+        applyRecordedChoices(*preset, mode.photoCollection());
+    else if (!error.domain.isEmpty())
+        QVLogWarning("the recorded choices cannot be read: %s", qPrintable(error.localizedDescription()));
+}
+
+QVPluginController& windowController()
+{
+    static auto* controller = new QVPluginController();
+    return *controller;
+}
+
+void applyRecordedChoices(const QVPluginPreset& preset, const QStringList& paths)
+{
+    if (preset.faceEnhancer)
+        QVApp::setFaceEnhancerEnabled(*preset.faceEnhancer);
+    if (preset.eyesEnlarge)
+        QVApp::setEyesEnlargeEnabled(*preset.eyesEnlarge);
+    if (preset.lensCorrection)
+        QVApp::setAutoLensCorrectionEnabled(*preset.lensCorrection);
+    for (const QString& path : paths) {
+        if (QVLibraryImageServices* images = QVApp::libraryImageServices())
+            images->updateBoostAmount(preset.boostAmount, path);
+        if (QVStylesManager* s = styles(); s && !preset.styleUUID.isEmpty()) {
+            if (s->styleWithUUID(preset.styleUUID))
+                s->selectStyleWithUUID(preset.styleUUID, path);
+            else
+                QVLogWarning("the recorded style %s is not installed", qPrintable(preset.styleUUID));
+        }
+    }
+}
+
+QVPluginPreset currentChoices(const QString& path)
+{
+    QVPluginPreset preset;
+    preset.boostAmount = QVApp::boostAmountForImagePath(path);
+    if (QVStylesManager* s = styles())
+        if (const auto style = s->styleForImagePath(path))
+            preset.styleUUID = style->uuid();
+    preset.faceEnhancer = QVApp::faceEnhancerEnabled();
+    preset.eyesEnlarge = QVApp::eyesEnlargeEnabled();
+    preset.lensCorrection = QVApp::autoLensCorrectionEnabled();
+    return preset;
+}
+
+void recordChoices()
+{
+    QVPluginModeManaging& mode = QVPluginModeManaging::application();
+    if (mode.presetPath().isEmpty() || mode.imagePath().isEmpty())
+        return;
+    QVError error;
+    if (!currentChoices(mode.imagePath()).writeToFile(mode.presetPath(), &error))
+        QVLogError("the choices cannot be recorded: %s", qPrintable(error.localizedDescription()));
+}
+
+bool startAutomaticRun(QVSourceManager& source)
+{
+    QVPluginModeManaging& mode = QVPluginModeManaging::application();
+    if (!mode.isPluginMode() || !mode.shouldProcessAutomatically())
+        return false;
+    source.setImagesPaths(mode.photoCollection(), false);
+    QVLogInfo("plug-in run without a window: %lld photo(s)", qlonglong(mode.photoCollection().size()));
+    // Kept for the rest of the process: the run ends it.
+    static auto* controller = new QVPluginController();
+    if (!controller->exportImages())
+        controller->cancelPlugin();
+    return true;
+}
+
+} // namespace QVPluginSession
