@@ -8,6 +8,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <cstdio>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString root = fuzzScratchFolder() + "/styles";
@@ -32,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort(); // a resource outside its package
         (void)manager.iconForStyle(style);
     }
-    if (!QDir(outside).isEmpty() || QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() != 3)
-        std::abort(); // something was written outside the unpack folder
+    const QStringList top = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (!QDir(outside).isEmpty() || top != QStringList({"outside", "unpack", "user"})) {
+        std::fprintf(stderr, "written outside the unpack folder: %s\n", qPrintable(top.join(", ")));
+        std::abort();
+    }
     return 0;
 }
