@@ -17,16 +17,6 @@ namespace {
 
 using namespace vantorel::e2e;
 
-QByteArray run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, arguments);
-    EXPECT_TRUE(p.waitForFinished(kStartBoundMs)) << program.toStdString();
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return p.readAllStandardOutput();
-}
-
 QByteArray imageTool(const QStringList& arguments) { return run(qEnvironmentVariable("VANTOREL_IMAGE_TOOL"), arguments); }
 
 struct Geometry {

@@ -24,14 +24,6 @@ namespace {
 
 using namespace vantorel::e2e;
 
-QByteArray run(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    EXPECT_TRUE(tool.waitForFinished(kStartBoundMs)) << program.toStdString();
-    return tool.readAllStandardOutput();
-}
-
 struct Window {
     QString id;
     QRect frame;

@@ -32,14 +32,6 @@ QStringList entityStoreFiles()
     return files;
 }
 
-QByteArray run(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    EXPECT_TRUE(tool.waitForFinished(kStartBoundMs)) << program.toStdString();
-    return tool.readAllStandardOutput();
-}
-
 QByteArray runImageTool(const QStringList& arguments)
 {
     QProcess tool;

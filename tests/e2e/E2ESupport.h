@@ -19,6 +19,18 @@ constexpr int kStartBoundMs = 30000;
 // The application waits at most 4 s for image work when it quits.
 constexpr int kQuitBoundMs = 15000;
 
+// Runs a helper program (xdotool, xwininfo, the image tool) to its end and
+// answers what it printed; exitCode, when given, receives its status.
+inline QByteArray run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    EXPECT_TRUE(tool.waitForFinished(kStartBoundMs)) << program.toStdString();
+    if (exitCode)
+        *exitCode = tool.exitCode();
+    return tool.readAllStandardOutput();
+}
+
 // The application with debug logging, on the X server, in the folder given.
 inline std::unique_ptr<QProcess> launchApp(const QString& appPath, const QString& workingDirectory,
                                            const QStringList& arguments)

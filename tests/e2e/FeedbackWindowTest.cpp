@@ -19,14 +19,6 @@ namespace {
 
 using namespace vantorel::e2e;
 
-QByteArray run(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    EXPECT_TRUE(tool.waitForFinished(kStartBoundMs)) << program.toStdString();
-    return tool.readAllStandardOutput();
-}
-
 std::optional<QRect> mappedWindow(qint64 pid)
 {
     const QStringList ids = QString::fromUtf8(run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}))

@@ -18,16 +18,6 @@ namespace {
 
 using namespace vantorel::e2e;
 
-QByteArray run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, arguments);
-    EXPECT_TRUE(p.waitForFinished(kStartBoundMs)) << program.toStdString();
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return p.readAllStandardOutput();
-}
-
 // The largest visible window of the process, as (id, size).
 std::pair<QString, QSize> mainWindow(qint64 pid)
 {

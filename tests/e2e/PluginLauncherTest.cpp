@@ -18,16 +18,6 @@ namespace {
 
 using namespace vantorel::e2e;
 
-QByteArray run(const QString& program, const QStringList& arguments, int* status = nullptr)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(kStartBoundMs);
-    if (status)
-        *status = p.exitCode();
-    return p.readAllStandardOutput();
-}
-
 QByteArray tool(const QStringList& arguments) { return run(qEnvironmentVariable("VANTOREL_IMAGE_TOOL"), arguments); }
 
 QRect largestWindow()

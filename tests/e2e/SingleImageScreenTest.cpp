@@ -20,7 +20,8 @@ using namespace vantorel::e2e;
 
 const QByteArray kProcessed = "Will enter export state: QVExportImageViewControllerState_Processed";
 
-QByteArray run(const QString& program, const QStringList& arguments)
+// A helper run that must also succeed.
+QByteArray runOk(const QString& program, const QStringList& arguments)
 {
     QProcess p;
     p.start(program, arguments);
@@ -30,8 +31,8 @@ QByteArray run(const QString& program, const QStringList& arguments)
     return p.readAllStandardOutput();
 }
 
-QByteArray tool(const QStringList& arguments) { return run(qEnvironmentVariable("VANTOREL_IMAGE_TOOL"), arguments); }
-void xdo(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
+QByteArray tool(const QStringList& arguments) { return runOk(qEnvironmentVariable("VANTOREL_IMAGE_TOOL"), arguments); }
+void xdo(const QStringList& arguments) { runOk(QStringLiteral("xdotool"), arguments); }
 
 struct Screen {
     QRect rect;
