@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QUuid>
 
@@ -18,5 +20,16 @@ QString makeTempDir(const QString& hint)
 QString sourceDir() { return qEnvironmentVariable("VANTOREL_TEST_SOURCE_DIR"); }
 QString binaryDir() { return qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR"); }
 QString resourcesDir() { return qEnvironmentVariable("VANTOREL_RESOURCES"); }
+
+bool runMainUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
 
 } // namespace vantorel::test

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Paths every test may rely on. The test main points HOME and the XDG folders
 // at a private temporary folder before anything reads them.
 namespace vantorel::test {
@@ -15,5 +17,9 @@ QString sourceDir();
 QString binaryDir();
 // The bundle folder (resources/ of the source tree).
 QString resourcesDir();
+
+// Runs the calling thread's events until the condition holds: false when it
+// still does not after the bound (only a guard against a hang).
+bool runMainUntil(const std::function<bool()>& condition, int milliseconds = 300000);
 
 } // namespace vantorel::test

@@ -92,21 +92,9 @@ void QVImageTaskManager::cancelTaskAtPath(const QString& path, qint64 imageType)
 
 void QVImageTaskManager::cancelTaskAtPath(const QString& path)
 {
-    QStringList keys;
-    for (qint64 type : QVImageTypesAll) {
-        const QString key = imageKeyAtPath(path, type);
-        if (!key.isNull())
-            keys << key;
-    }
-    if (keys.isEmpty())
-        return;
-    const auto matches = [&](const QString& candidate) {
-        for (const QString& key : keys)
-            if (candidate == key || candidate.startsWith(key + QLatin1Char('_')))
-                return true;
-        return false;
-    };
-    for (const auto& queue : {syncQueue(), highPrioritySyncQueue(), styleReloadSyncQueue()})
-        if (queue)
-            queue->removeObjectsForKeys(matches);
+    // Only the requests without UUID: a cell's own request (keyed with its
+    // UUID) keeps running until the cell cancels it, so no cell is left
+    // without its thumbnail by someone else's cancel.
+    for (qint64 type : QVImageTypesAll)
+        cancelTaskAtPath(path, type);
 }

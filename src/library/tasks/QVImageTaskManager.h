@@ -36,9 +36,10 @@ public:
     void cancelTaskWithKey(const QString& key);
     void cancelTaskAtPath(const QString& path, qint64 imageType, const QString& uuid);
     void cancelTaskAtPath(const QString& path, qint64 imageType);
-    // Every request of the photo for types 0, 1 and 2, including those that
-    // carry a UUID or a batch resizing value, so that a removed photo stops
-    // processing.
+    // The requests of the photo for types 0, 1 and 2 without UUID. Requests
+    // with a UUID are reached only through the form with that UUID (their
+    // owner cancels them), those with a batch resizing value only with
+    // their whole queue.
     void cancelTaskAtPath(const QString& path);
 
     QVDecodeAheadPool& decodeAheadPool() const { return *m_decodeAhead; }

@@ -391,6 +391,10 @@ void QVGalleryViewController::reloadCellWithImagePath(const QString& path)
         const QPointer<QVPreviewCollectionViewCell> cell(slide->cell());
         if (!cell || cell->imagePath() != path)
             continue;
+        // The cell's own request would still bring the old look; a cancel by
+        // path leaves it running, so the gallery ends it here.
+        if (const QString uuid = uuidForItem(slide); !uuid.isEmpty())
+            m_env.services->cancelProcessingImageAtPath(path, kThumbnailType, uuid);
         cell->setProcessedImage(QImage());
         m_env.services->processImageAtPath(path, kThumbnailType, kStyleReloadPriority,
                                            [cell, path](const QString&, const QImage&, const QImage& processed) {

@@ -1,6 +1,10 @@
 // The main window on the real photo library, as the application runs it:
 // photos made here are validated, listed, processed and cached through the
-// managers of the runtime factory, and drops take the intake road.
+// managers of the runtime factory, drops take the intake road, and the
+// gallery's cells get their thumbnails through the facade.
+#include "window/gallery/QVAppGalleryServices.h"
+#include "window/gallery/QVGalleryViewController.h"
+#include "window/gallery/QVPreviewCollectionViewCell.h"
 #include "window/main/QVAppWindowLibrary.h"
 #include "window/main/QVVantorelWindowController.h"
 #include "window/standins/QVStandInScreens.h"
@@ -16,6 +20,7 @@
 #include "library/services/QVLibraryImageServices.h"
 #include "library/source/QVSourceManager.h"
 #include "library/tasks/QVImageTypes.h"
+#include "ui/window/QVWindow.h"
 
 #include "TestSupport.h"
 
@@ -23,7 +28,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,17 +43,7 @@
 namespace {
 
 using vantorel::test::makeTempDir;
-
-bool runMainUntil(const std::function<bool()>& condition, int milliseconds = 60000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using vantorel::test::runMainUntil;
 
 QString writePhoto(const QString& name, int width, int height)
 {
@@ -242,6 +236,54 @@ TEST_F(AppWindowRuntimeTest, DropsTakeTheIntakeRoadForFoldersAndImageBytes)
     view->setDraggingEnabled(false);
     view->drop(&files);
     EXPECT_EQ(recorder.drops.size(), 2) << "drops are refused while dragging is off";
+}
+
+// The gallery's list of photos, all validated.
+struct GalleryPhotos : QVGalleryControllerDatasource {
+    QStringList paths;
+    QStringList imagesPaths() const override { return paths; }
+    QStringList imagesPathsWithoutValidation() const override { return {}; }
+    QVExportImageDatasource* exportPathStorage() override { return nullptr; }
+};
+
+TEST_F(AppWindowRuntimeTest, ACancelByPathLeavesNoGalleryCellWithoutItsThumbnail)
+{
+    GalleryPhotos photos;
+    for (int i = 0; i < 6; ++i)
+        photos.paths << writePhoto(QStringLiteral("gallery-%1.jpg").arg(i), 900, 600);
+    QVAppGalleryServices services;
+    QVGalleryViewController::Environment env;
+    env.services = &services;
+    auto gallery = std::make_unique<QVGalleryViewController>(env);
+    gallery->setDatasource(&photos);
+    auto galleryWindow = std::make_unique<QVWindow>();
+    galleryWindow->setContentSize(QSizeF(1240, 900));
+    galleryWindow->setContentView(gallery->view());
+    gallery->view()->setFrame(QRectF(0, 0, 1240, 900));
+
+    // Every cell asks for its thumbnail under its UUID; before any of them has
+    // been processed, someone else cancels each photo's work by path.
+    gallery->reloadData();
+    const QList<QVGallerySlide*> shown = gallery->collectionView()->visibleItems();
+    ASSERT_EQ(shown.size(), photos.paths.size());
+    for (const QString& path : std::as_const(photos.paths))
+        QVApp::cancelProcessingAt(path);
+
+    const auto allThumbnails = [&] {
+        for (QVGallerySlide* slide : shown)
+            if (slide->cell()->originalImage().isNull() || slide->cell()->processedImage().isNull())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(runMainUntil(allThumbnails)) << "a cell was left blank";
+    for (QVGallerySlide* slide : shown)
+        EXPECT_TRUE(slide->cell()->processedImage().size() == QSize(396, 264)) << qPrintable(slide->cell()->imagePath());
+    // For review: every cell shows its enhanced photo.
+    QDir().mkpath(vantorel::test::binaryDir() + "/shots");
+    galleryWindow->contentView()->layoutSubtreeIfNeeded();
+    galleryWindow->renderToImage(1.0).save(vantorel::test::binaryDir() + "/shots/gallery-after-cancel-by-path.png");
+    gallery.reset();
+    galleryWindow.reset();
 }
 
 } // namespace

@@ -29,7 +29,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -43,16 +42,7 @@ using vantorel::test::makeTempDir;
 
 // Runs the main thread's events until the condition holds. The bound only
 // stops a hung test; it is not a timing target.
-bool runMainUntil(const std::function<bool()>& condition, int milliseconds = 60000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using vantorel::test::runMainUntil;
 
 QString writePhoto(const QString& name, int width, int height)
 {

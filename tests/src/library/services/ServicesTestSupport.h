@@ -26,7 +26,6 @@
 #include "../validation/ValidationTestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <atomic>
 
@@ -46,18 +45,6 @@ public:
     std::atomic<bool> eyes{false};
     std::atomic<int> cleanedProcessors{0};
 };
-
-// Runs the main thread's events until the condition holds; bounded.
-inline bool runMainUntil(const std::function<bool()>& condition, int milliseconds = 300000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // The photo library as the facade puts it together, on the real engine and
 // cache, with the settings faked and the operation classes counted.

@@ -153,7 +153,7 @@ TEST_F(QVProcessingManagerTest, ARequestArrivingAsTheOperationFinishesGetsItsOwn
     drain();
 }
 
-TEST_F(QVProcessingManagerTest, CancelByPathReachesRequestsWithUuidOrResizing)
+TEST_F(QVProcessingManagerTest, CancelByPathSparesRequestsWithUuid)
 {
     suspendAll(true);
     const auto requests = {request(photo, 0, 2), request(photo, 1, 4), request(photo, 2, 4),
@@ -168,12 +168,18 @@ TEST_F(QVProcessingManagerTest, CancelByPathReachesRequestsWithUuidOrResizing)
     EXPECT_TRUE(operations.made[6]->isCancelled());
     EXPECT_FALSE(operations.made[5]->isCancelled());
 
+    // Thumbnail, preview and full size without UUID; a cell's own requests run on.
     manager.cancelTaskAtPath(photo);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(operations.made[size_t(i)]->isCancelled()) << i;
-    EXPECT_FALSE(operations.made[5]->isCancelled());
+    for (int i = 3; i < 6; ++i)
+        EXPECT_FALSE(operations.made[size_t(i)]->isCancelled()) << i;
+    // Each UUID request is reached through its own UUID.
+    manager.cancelTaskAtPath(photo, 0, "A");
+    EXPECT_TRUE(operations.made[3]->isCancelled());
+    EXPECT_FALSE(operations.made[4]->isCancelled());
     drain();
-    EXPECT_EQ(calls.load(), 1); // cancelled operations call nothing
+    EXPECT_EQ(calls.load(), 2); // cancelled operations call nothing
 }
 
 TEST_F(QVProcessingManagerTest, OperationsThatCannotBeQueuedAreRefused)

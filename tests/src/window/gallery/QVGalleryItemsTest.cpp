@@ -317,9 +317,14 @@ TEST(QVGalleryItems, StyleChangesReprocessOnlyShownPhotosOfTheGallery)
 
     const QString shown = "/photos/IMG_0001.jpg";
     const QString offScreen = "/photos/IMG_0050.jpg";
+    const QString shownUuid = gallery->uuidForItem(gallery->collectionView()->itemAtIndexPath(1));
+    ASSERT_FALSE(shownUuid.isEmpty());
+    f.services.cancels.clear();
     center.post(QVStylesManager::kStyleDidChangeNotification, {},
                 {{QVStylesManager::kImagesPathsKey, QStringList{shown, offScreen, "/elsewhere/x.jpg"}}});
     EXPECT_EQ(f.services.cancelledAt, (QStringList{shown, offScreen}));
+    // The cancel by path spares the cell's own request: the gallery ends it, as it would bring the old look.
+    EXPECT_EQ(f.services.cancels, (std::vector<Cancel>{{"process", shown, 0, shownUuid}}));
     ASSERT_EQ(f.services.cleaned.size(), 2u);
     EXPECT_EQ(f.services.cleaned[0].second, (QList<int>{0, 1, 2}));
     ASSERT_EQ(f.services.processings.size(), 1u);
