@@ -440,7 +440,14 @@ void QVLibraryImageServices::applyBoostAmount(double amount, const QString& path
                     return;
                 table->byKey.remove(key);
             }
-            queues->imageBlendingQueue()->addBlockOperation(blend);
+            // Only the newest blend of a photo and caller waits on the queue:
+            // one still waiting is dropped unrun (its completion never runs),
+            // so a drag never lines up stale blends; one already running
+            // finishes. The clock makes its calls one at a time.
+            const auto queue = queues->imageBlendingQueue();
+            const QString queueKey = QStringLiteral("boost") + QChar(0) + key;
+            queue->removeObjectForKey(queueKey);
+            queue->setObjectForKeyedSubscript(blend, queueKey);
         });
     std::lock_guard lock(m_pendingBoosts->mutex);
     pending->timer = timer;

@@ -148,6 +148,8 @@ public:
                                                    const QVBoostCaller& caller = QVBoostCaller::screen());
     // The processed image with the original over it at 1 - amount, made on
     // the blending queue (its worker runs the completion). Does not record the amount.
+    // A screen's call waits out the debounce; of its photo and tag only the
+    // newest blend then waits on the queue. An export's every call blends.
     void applyBoostAmount(double amount, const QString& path, const QImage& original, const QImage& processed,
                           unsigned colorDepth, const ImageCompletion& completion,
                           const QVBoostCaller& caller = QVBoostCaller::screen());

@@ -4,9 +4,15 @@
 #include "library/styles/QVStylesManager.h"
 #include "library/tasks/QVImageProcessingResult.h"
 #include "foundation/QVDispatchOnMainThread.h"
+#include "library/validation/PathRAW.h"
 #include "vexa/QVPreset.h"
+#include "vexa/ops/lens/QVLensDatabase.h"
 
+#include "../../../platform/vexa/VexaFixtures.h"
+
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
+#include <lensfun/lensfun.h>
 
 #include <thread>
 
@@ -152,6 +158,107 @@ TEST_F(ImageServices, RawFullSizeWithLensCorrectionGivesTheLensedImageAsOriginal
     EXPECT_EQ(delivery->original.size(), QSize(900, 600));
     EXPECT_EQ(delivery->processed.size(), QSize(900, 600));
     EXPECT_EQ(noticeKeys(1), QStringList({imageKeyAtPath(photo, 2)}));
+}
+
+// A RAW photo of straight lines, bent as its lens (named in its EXIF) would
+// bend them: lensfun's own model, run forwards.
+QString writeBentLinesRaw(const QString& name, vexatest::LinearImage& bent)
+{
+    const QVLensSpec spec = [] {
+        QVLensSpec made;
+        made.cameraMaker = QStringLiteral("Canon");
+        made.cameraModel = QStringLiteral("Canon EOS 650D");
+        made.lensModel = QStringLiteral("Canon EF-S 10-22mm f/3.5-4.5 USM"); // strong barrel at 10 mm
+        made.focalLength = 10.0;
+        made.aperture = 8.0;
+        return made;
+    }();
+    vexatest::LinearImage straight;
+    straight.width = 1200;
+    straight.height = 800;
+    straight.rgb.assign(size_t(straight.width) * straight.height * 3, 0.6f);
+    for (double share : {0.12, 0.5, 0.88})
+        for (int y = int(share * straight.height); y < int(share * straight.height) + 2; ++y)
+            std::fill_n(straight.at(0, y), straight.width * 3, 0.05f);
+    const QVLensDatabase::Match match = QVLensDatabase::shared().find(spec);
+    EXPECT_TRUE(match) << "lensfun knows the lens";
+    if (!match)
+        return {};
+    bent = straight;
+    lfModifier modifier(match.lens, match.cropFactor, straight.width, straight.height);
+    modifier.Initialize(match.lens, LF_PF_F32, 10.0f, 8.0f, 1000.0f, 1.0f, LF_RECTILINEAR, LF_MODIFY_DISTORTION, true);
+    std::vector<float> coords(size_t(straight.width) * 2);
+    for (int y = 0; y < straight.height; ++y) {
+        modifier.ApplyGeometryDistortion(0, y, straight.width, 1, coords.data());
+        for (int x = 0; x < straight.width; ++x) {
+            const int sx = std::clamp(int(std::lround(coords[x * 2])), 0, straight.width - 1);
+            const int sy = std::clamp(int(std::lround(coords[x * 2 + 1])), 0, straight.height - 1);
+            std::copy_n(straight.at(sx, sy), 3, bent.at(x, y));
+        }
+    }
+    const QString path = makeTempDir() + QLatin1Char('/') + name;
+    EXPECT_TRUE(vexatest::writeLinearDng(path, bent));
+    auto photo = Exiv2::ImageFactory::open(path.toStdString());
+    photo->readMetadata();
+    Exiv2::ExifData& exif = photo->exifData();
+    exif["Exif.Image.Make"] = spec.cameraMaker.toStdString();
+    exif["Exif.Image.Model"] = spec.cameraModel.toStdString();
+    exif["Exif.Photo.LensModel"] = spec.lensModel.toStdString();
+    exif["Exif.Photo.FocalLength"] = Exiv2::URational(10, 1);
+    exif["Exif.Photo.FNumber"] = Exiv2::URational(8, 1);
+    photo->writeMetadata();
+    return path;
+}
+
+// How far the top line bows, in pixels: the spread of its darkness centroid
+// across the middle 90% of the columns (about zero for a straight line).
+double bow(const vexatest::LinearImage& image)
+{
+    double lowest = 1e9, highest = -1e9;
+    for (int x = image.width / 20; x < image.width * 19 / 20; ++x) {
+        double weight = 0, sum = 0;
+        for (int y = 0; y < image.height / 3; ++y) {
+            const double dark = std::max(0.0, 0.5 - image.at(x, y)[1]);
+            weight += dark;
+            sum += dark * y;
+        }
+        if (weight > 0) {
+            lowest = std::min(lowest, sum / weight);
+            highest = std::max(highest, sum / weight);
+        }
+    }
+    return highest - lowest;
+}
+
+TEST_F(ImageServices, RawFullSizeWithLensCorrectionGivesTheCorrectedImageAsOriginal)
+{
+    vexatest::LinearImage bent;
+    const QString raw = writeBentLinesRaw("bent.dng", bent);
+    ASSERT_FALSE(raw.isEmpty());
+    ASSERT_TRUE(isRAW(raw));
+    const double before = bow(bent);
+    ASSERT_GT(before, 4.0) << "the fixture must be visibly bent";
+    library.rawPaths = {raw};
+
+    // Lens correction off: the decoded RAW, as bent as the lens made it.
+    auto plain = std::make_shared<Delivery>();
+    services.processImageAtPath(raw, QVImageTypeFullSize, 4, plain->completion());
+    ASSERT_TRUE(plain->done.wait(kWorkBound));
+    ASSERT_EQ(plain->original.size(), QSize(1200, 800));
+    EXPECT_GT(bow(vexatest::fromQImage(plain->original)), before * 0.75);
+
+    library.settings.lens = true;
+    auto lensed = std::make_shared<Delivery>();
+    services.processImageAtPath(raw, QVImageTypeFullSize, 4, lensed->completion());
+    ASSERT_TRUE(lensed->done.wait(kWorkBound));
+    ASSERT_EQ(lensed->original.size(), QSize(1200, 800));
+    ASSERT_EQ(lensed->processed.size(), QSize(1200, 800));
+    const double original = bow(vexatest::fromQImage(lensed->original));
+    const double processed = bow(vexatest::fromQImage(lensed->processed));
+    EXPECT_LT(original, before * 0.25) << "the original handed back is the corrected one: " << before << " px -> "
+                                       << original << " px";
+    EXPECT_LT(processed, before * 0.25) << "and the enhancement ran on it: " << processed << " px";
+    EXPECT_EQ(noticeKeys(2), QStringList(2, imageKeyAtPath(raw, 2)));
 }
 
 TEST_F(ImageServices, LoadAndProcessUsesWhatIsCachedAndPostsNothing)
@@ -385,6 +492,36 @@ TEST_F(Boost, DebounceIsPerPhotoAndCallerAndExportsAreNeverDropped)
     EXPECT_EQ(QSet<QString>(blends.keyBegin(), blends.keyEnd()),
               QSet<QString>({"second", "other photo", "other screen", "export 1", "export 2"}));
     EXPECT_NEAR(qRed(blends.value("second").pixel(0, 0)), 191, 1) << "the later call's amount";
+}
+
+TEST_F(Boost, ADragLinesUpOnlyItsLatestBlendWhileEveryExportBlends)
+{
+    // A blend already running holds the queue while the drag goes on; each
+    // drag step outlasts the debounce, so each one reaches the queue.
+    Latch running, release;
+    library.queues.imageBlendingQueue()->addBlockOperation([&] {
+        running.signal();
+        release.wait();
+    });
+    ASSERT_TRUE(running.wait());
+    std::atomic<int> dragBlends = 0, exportBlends = 0;
+    QImage lastDrag;
+    for (int step = 0; step < 50; ++step) {
+        services.applyBoostAmount(step / 100.0, photo, original, processed, 8, [&](const QImage& image) {
+            ++dragBlends;
+            lastDrag = image;
+        });
+        if (step % 10 == 0)
+            services.applyBoostAmount(0.5, photo, original, processed, 8, [&](const QImage&) { ++exportBlends; },
+                                      QVBoostCaller::exporter());
+        library.clock.advance(42ms);
+    }
+    release.signal();
+    passDebounceAndDrain();
+    EXPECT_EQ(dragBlends.load(), 1) << "stale drag blends must not wait in line";
+    ASSERT_FALSE(lastDrag.isNull());
+    EXPECT_NEAR(qRed(lastDrag.pixel(0, 0)), 130, 1) << "the last step's amount, 0.49";
+    EXPECT_EQ(exportBlends.load(), 5) << "no export blend is ever dropped";
 }
 
 TEST_F(Boost, ChangeIsAnnouncedOnlyWhenTheAmountDiffers)
