@@ -9,13 +9,13 @@
 #include "export/share/QVShareTempFolder.h"
 #include "foundation/QVDispatchOnMainThread.h"
 #include "foundation/QVLog.h"
+#include "foundation/QVThreadPool.h"
 #include "vexa/QVImageUtils.h"
 
 #include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QThreadPool>
 
 namespace P = QVImageProperty;
 
@@ -222,7 +222,7 @@ void QVExportManager::onImage(const std::shared_ptr<Run>& run, int index, const 
     const QVImageExportOptions options = run->options;
     std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<Run> weakRun = run;
-    QThreadPool::globalInstance()->start([this, alive, weakRun, index, image = QImage(image), source, output, options, replace]() mutable {
+    QVThreadPool::shared().start([this, alive, weakRun, index, image = QImage(image), source, output, options, replace]() mutable {
         std::optional<QVError> writeError = saveImage(image, source, output, options, replace);
         releaseFullSizeImage(image);
         QVDispatchOnMainThread([this, alive, weakRun, index, output, writeError] {

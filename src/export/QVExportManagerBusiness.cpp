@@ -6,6 +6,7 @@
 #include "export/saving/QVExportManagerHelper.h"
 #include "export/saving/QVImageSaver.h"
 #include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVThreadPool.h"
 #include "library/intake/QVSafeFileName.h"
 #include "vexa/engine/QVColour.h"
 
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 struct QVExportManagerBusiness::Run {
     quint64 token = 0;
@@ -173,7 +173,7 @@ void QVExportManagerBusiness::onImage(const std::shared_ptr<Run>& run, int index
     const QByteArray icc = qvcolour::iccProfile(format.colorSpace() > 0 ? int(format.colorSpace()) : 1);
     std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<Run> weakRun = run;
-    QThreadPool::globalInstance()->start([this, alive, weakRun, index, image = QImage(image), source, output, type, formatCopy, icc,
+    QVThreadPool::shared().start([this, alive, weakRun, index, image = QImage(image), source, output, type, formatCopy, icc,
                                           replace]() mutable {
         QString written;
         std::optional<QVError> writeError =

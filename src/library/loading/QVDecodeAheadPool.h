@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/QVThreadPool.h"
+
 #include <QImage>
-#include <QThreadPool>
 
 #include <deque>
 #include <functional>
@@ -51,7 +52,7 @@ public:
     virtual bool canDecodeAhead() const = 0;
     // Starts the early decode on the pool's threads, keeping the slot; false
     // (the slot is given back) when it is too late: running, done or cancelled.
-    virtual bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QThreadPool& threads) = 0;
+    virtual bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QVThreadPool& threads) = 0;
 };
 
 // Lets a serial queue's operations decode ahead of their turn, a bounded
@@ -88,5 +89,5 @@ private:
     mutable std::mutex m_mutex;
     std::deque<std::weak_ptr<QVAsyncOperation>> m_waiting;
     int m_active = 0;
-    QThreadPool m_threads;
+    QVThreadPool m_threads;
 };

@@ -60,7 +60,7 @@ QImage QVImageLoadingOperation::thumbnailAtPath(const QString& path, qint64 imag
     return imageAtFitSize(QVImageUtils::thumbnailJPEGFromImageAtPath(path, longerSide), fitSize);
 }
 
-bool QVImageLoadingOperation::startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QThreadPool& threads)
+bool QVImageLoadingOperation::startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QVThreadPool& threads)
 {
     const auto request = params();
     if (!request || !canDecodeAhead() || isCancelled() || isExecuting() || isFinished())

@@ -31,7 +31,7 @@ public:
     void cancel() override;
 
     bool canDecodeAhead() const override;
-    bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QThreadPool& threads) override;
+    bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QVThreadPool& threads) override;
     // The thumbnail of a photo at its type's fit size, as the load makes it.
     static QImage thumbnailAtPath(const QString& path, qint64 imageType);
 

@@ -112,7 +112,7 @@ bool QVImageProcessingOperation::canDecodeAhead() const
         && !request->lensCorrectionPreset();
 }
 
-bool QVImageProcessingOperation::startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QThreadPool& threads)
+bool QVImageProcessingOperation::startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QVThreadPool& threads)
 {
     const auto request = params();
     if (!request || !canDecodeAhead() || isCancelled() || isExecuting() || isFinished())

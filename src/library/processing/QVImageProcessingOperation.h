@@ -49,7 +49,7 @@ public:
     void cancel() override;
 
     bool canDecodeAhead() const override;
-    bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QThreadPool& threads) override;
+    bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QVThreadPool& threads) override;
 
     // Entity kind of the cached original: 1 → 2, 2 → 4, 3 → 3, otherwise 1.
     static qint64 cachedTypeForImageType(qint64 imageType);

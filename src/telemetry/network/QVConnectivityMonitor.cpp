@@ -1,16 +1,16 @@
 #include "telemetry/network/QVConnectivityMonitor.h"
 
 #include "foundation/QVLog.h"
+#include "foundation/QVThreadPool.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QNetworkInformation>
 #include <QThread>
-#include <QThreadPool>
 
 // Callbacks leave the main thread on a one-thread pool, which keeps them in order.
 struct QVNetworkInformationMonitor::Worker {
-    QThreadPool pool;
+    QVThreadPool pool;
     std::mutex mutex;
     ReachableHandler handler;
 

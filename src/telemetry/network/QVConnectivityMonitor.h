@@ -40,9 +40,10 @@ public:
     void start(ReachableHandler onReachable) override;
     void stop() override;
     bool isInternetReachable() const override;
+    // What the backend reports; a change to reachable calls the handler.
+    void reachabilityChanged(bool reachable);
 
 private:
-    void reachabilityChanged(bool reachable);
 
     struct Worker;
     std::shared_ptr<Worker> m_worker;

@@ -2,6 +2,7 @@
 
 #include "foundation/QVBundle.h"
 #include "foundation/QVLog.h"
+#include "foundation/QVThreadPool.h"
 #include "telemetry/QVTelemetryHost.h"
 #include "telemetry/events/QVAppEvent.h"
 #include "telemetry/tracker/QVAppEventTracker.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QThreadPool>
 
 #include <mutex>
 
@@ -33,8 +33,13 @@ QVUsageStatistics& QVUsageStatistics::shared()
 {
     static auto* statistics = new QVUsageStatistics(
         QVAppEventTracker::shared(), nullptr, QDir(QVBundle::mainBundle().resourcePath()).filePath(QStringLiteral("Samples")),
-        [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); });
+        backgroundExecutor());
     return *statistics;
+}
+
+QVUsageStatistics::Executor QVUsageStatistics::backgroundExecutor()
+{
+    return [](std::function<void()> work) { QVThreadPool::shared().start(std::move(work)); };
 }
 
 QVUsageStatistics::QVUsageStatistics(QVAppEventTracker& tracker, QVTelemetryHost* host, QString samplesFolder,

@@ -17,10 +17,12 @@ class QVUsageStatistics {
 public:
     using Executor = std::function<void(std::function<void()>)>;
 
-    // The shared tracker and host, the main bundle's "Samples" folder and the
-    // global thread pool; the host is looked up per call, so this may be made
-    // before set-up.
+    // The shared tracker and host, the main bundle's "Samples" folder and
+    // backgroundExecutor(); the host is looked up per call, so this may be
+    // made before set-up.
     static QVUsageStatistics& shared();
+    // Work on the application's shared thread pool.
+    static Executor backgroundExecutor();
     // host == nullptr means QVTelemetryHost::shared() at each call.
     QVUsageStatistics(QVAppEventTracker& tracker, QVTelemetryHost* host, QString samplesFolder, Executor background);
 

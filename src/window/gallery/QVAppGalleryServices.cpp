@@ -1,5 +1,4 @@
 #include "window/gallery/QVAppGalleryServices.h"
-#include "foundation/QVAlternateSignalStack.h"
 
 #include "core/QVApp.h"
 #include "core/QVVantorelAlerts.h"
@@ -7,11 +6,11 @@
 #include "core/menus/QVMenuController.h"
 #include "core/runtime/QVLibraryComponents.h"
 #include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVThreadPool.h"
 #include "library/source/QVSourceManager.h"
 #include "library/validation/QVImageHelpers.h"
 #include "library/validation/QVImageSizeCache.h"
 
-#include <QThreadPool>
 
 namespace {
 
@@ -26,10 +25,10 @@ QVImageSizeCache* sizeCache()
 }
 
 // Header reads only; two at a time leave the cores to the thumbnails.
-QThreadPool& sizeReaders()
+QVThreadPool& sizeReaders()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool();
+    static QVThreadPool* pool = [] {
+        auto* p = new QVThreadPool();
         p->setMaxThreadCount(2);
         return p;
     }();
@@ -110,7 +109,6 @@ std::optional<QSizeF> QVAppGalleryServices::knownImageSize(const QString& path)
 void QVAppGalleryServices::readImageSize(const QString& path, std::function<void(const QSizeF&)> completion)
 {
     sizeReaders().start([path, completion] {
-        QVEnsureAlternateSignalStack(); // the pool's threads are ours too
         const QSizeF size = QVImageHelpers::sizeForPath(path);
         if (!size.isEmpty())
             if (QVImageSizeCache* cache = sizeCache())

@@ -1,5 +1,8 @@
 #include "support/QVManualConnectivityMonitor.h"
+#include "foundation/QVAlternateSignalStack.h"
 #include "foundation/QVUserDefaults.h"
+#include "telemetry/network/QVConnectivityMonitor.h"
+#include "telemetry/statistics/QVUsageStatistics.h"
 #include "telemetry/tracker/QVAppEventTracker.h"
 #include "telemetry/tracker/QVCrashCapture.h"
 
@@ -9,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <random>
 #include <thread>
 #include <vector>
@@ -111,6 +115,33 @@ TEST_F(CrashCaptureTest, ThreadsCrashingTogetherLeaveOneWholeRecord)
     ASSERT_TRUE(errors[0].callStack());
     for (const QString& line : *errors[0].callStack())
         EXPECT_FALSE(line.contains("@@QVCrash")) << qPrintable(line);
+}
+
+// The handler can record a stack overflow only on an alternate signal stack,
+// and those are per thread: the telemetry's own workers have one too.
+TEST(CrashCaptureStacks, StatisticsAndConnectivityWorkersHaveAnAlternateSignalStack)
+{
+    const auto askOnce = [](std::promise<bool>& answer, std::atomic<bool>& asked) {
+        if (!asked.exchange(true))
+            answer.set_value(QVHasAlternateSignalStack());
+    };
+    std::promise<bool> statistics;
+    std::atomic<bool> statisticsAsked = false;
+    QVUsageStatistics::backgroundExecutor()([&] { askOnce(statistics, statisticsAsked); });
+    auto statisticsAnswer = statistics.get_future();
+    ASSERT_EQ(statisticsAnswer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(statisticsAnswer.get()) << "statistics (the shared pool)";
+
+    std::promise<bool> connectivity;
+    std::atomic<bool> connectivityAsked = false;
+    QVNetworkInformationMonitor monitor;
+    monitor.start([&] { askOnce(connectivity, connectivityAsked); });
+    monitor.reachabilityChanged(false);
+    monitor.reachabilityChanged(true);
+    auto connectivityAnswer = connectivity.get_future();
+    ASSERT_EQ(connectivityAnswer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(connectivityAnswer.get()) << "connectivity worker";
+    monitor.stop();
 }
 
 TEST_F(CrashCaptureTest, UncaughtExceptionIsRecordedOnceBeforeTheAbort)

@@ -3,6 +3,7 @@
 #include "library/loading/QVDecodeAheadPool.h"
 #include "library/loading/QVImageLoadingOperation.h"
 
+#include "foundation/QVAlternateSignalStack.h"
 #include "foundation/QVOperationQueue.h"
 #include "library/tasks/QVImageTaskParams.h"
 #include "TestSupport.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -28,7 +30,7 @@ public:
     {
     }
     bool canDecodeAhead() const override { return m_eligible; }
-    bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QThreadPool&) override
+    bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QVThreadPool&) override
     {
         std::lock_guard lock(m_mutex);
         m_log << m_name;
@@ -48,7 +50,34 @@ private:
     std::shared_ptr<QVDecodeAheadSlot> m_slot;
 };
 
+// Decodes ahead on the pool's threads and tells whether its thread had an
+// alternate signal stack there.
+class StackProbe : public QVAsyncOperation, public QVDecodeAheadable {
+public:
+    std::promise<bool> answer;
+    bool canDecodeAhead() const override { return true; }
+    bool startDecodingAhead(std::shared_ptr<QVDecodeAheadSlot> slot, QVThreadPool& threads) override
+    {
+        threads.start([this, slot] { answer.set_value(QVHasAlternateSignalStack()); });
+        return true;
+    }
+
+protected:
+    void main() override { complete(); }
+};
+
 } // namespace
+
+TEST(QVDecodeAheadPool, ItsThreadsHaveAnAlternateSignalStack)
+{
+    auto pool = QVDecodeAheadPool::create(1);
+    auto probe = std::make_shared<StackProbe>();
+    std::future<bool> answer = probe->answer.get_future();
+    pool->enqueue(probe);
+    ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(answer.get()) << "a stack overflow there would go unrecorded";
+    pool->waitForThreads();
+}
 
 TEST(QVDecodeAheadPool, TakesOperationsInQueueOrderWithinItsWindow)
 {
