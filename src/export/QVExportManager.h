@@ -22,7 +22,7 @@ class QVExportEngine;
 // Main thread. A bounded number of photos are in flight (asked of the
 // engine or being written), so memory does not grow with the list. Output
 // paths are decided on the main thread one photo at a time (the collision
-// alert is modal there); files are written on the global thread pool.
+// alert is modal there); files are written on the shared thread pool.
 class QVExportManager : public QVBasicExportManager {
 public:
     using CollisionAlert = std::function<QVAlertResult(const QString& fileName, bool* applyToAll)>;
