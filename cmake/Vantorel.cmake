@@ -67,7 +67,7 @@ function(vantorel_tests)
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} ${_main} GTest::gmock)
     set_target_properties(${_target} PROPERTIES AUTOMOC ON)
     add_test(NAME "${_prefix}.${_name}" COMMAND ${_target})
-    set(_environment "QT_QPA_PLATFORM=offscreen;VANTOREL_RESOURCES=${PROJECT_SOURCE_DIR}/resources;VANTOREL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};VANTOREL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set(_environment "QT_QPA_PLATFORM=offscreen;VANTOREL_RESOURCES=${VANTOREL_BUNDLE_DIR};VANTOREL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};VANTOREL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(VANTOREL_SANITIZE STREQUAL "address")
       # Third-party libraries' own leaks at exit are not ours to fix.
       list(APPEND _environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")

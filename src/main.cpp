@@ -29,6 +29,7 @@
 #include "telemetry/network/QVNetworkManager.h"
 #include "toolkit/about/QVAboutWindowController.h"
 #include "toolkit/windows/QVWindowController.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 #include "vexa/QVVexaService.h"
 #include "window/QVWindowScreens.h"
 #include "window/main/QVAppWindowLibrary.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
 {
     prepareLaunch(argc, argv);
     QVApplication app(argc, argv);
+    QVLocalizationFontFactory::applyToApplication();
     app.setApplicationName(QVBundle::mainBundle().bundleName());
     const QStringList files = openedFiles(app.arguments());
     const bool pluginMode = QVSPluginModeManager::sharedManager().isPluginMode();

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#ifndef VANTOREL_SOURCE_RESOURCES
-#define VANTOREL_SOURCE_RESOURCES ""
+#ifndef VANTOREL_BUNDLE_RESOURCES
+#define VANTOREL_BUNDLE_RESOURCES ""
 #endif
 
 namespace {
@@ -63,7 +63,7 @@ QString QVBundle::locateMainBundlePath()
         if (hasInfoPlist(beside))
             return beside;
     }
-    return QString::fromUtf8(VANTOREL_SOURCE_RESOURCES);
+    return QString::fromUtf8(VANTOREL_BUNDLE_RESOURCES);
 }
 
 const QVBundle& QVBundle::mainBundle()

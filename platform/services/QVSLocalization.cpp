@@ -53,6 +53,8 @@ QVSLocalization::QVSLocalization(const QVBundle& bundle, const QStringList& pref
                 m_table.insert(it.key(), it.value().toString());
             }
             m_language = code;
+            QVLogDebug("localization: interface texts of \"%s\" (%lld entries)", qPrintable(code),
+                       qlonglong(m_table.size()));
             return;
         }
     }

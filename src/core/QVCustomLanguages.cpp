@@ -1,6 +1,7 @@
 #include "core/QVCustomLanguages.h"
 
 #include "foundation/QVUserDefaults.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QLocale>
 
@@ -20,7 +21,12 @@ QVCustomLanguages::QVCustomLanguages(QVUserDefaults& defaults, std::function<QSt
 
 QVCustomLanguages& QVCustomLanguages::shared()
 {
-    static QVCustomLanguages* const instance = new QVCustomLanguages(QVUserDefaults::standard());
+    static QVCustomLanguages* const instance = [] {
+        auto* languages = new QVCustomLanguages(QVUserDefaults::standard());
+        // The fonts follow the session language for the whole run.
+        QVLocalizationFontFactory::setSessionLanguage(languages->langCodeOfCurrentSession());
+        return languages;
+    }();
     return *instance;
 }
 

@@ -29,24 +29,6 @@ QByteArray imageTool(const QStringList& arguments)
     return tool.readAllStandardOutput();
 }
 
-// The viewable top-level windows of the process, as the X server has them.
-QList<QRect> mappedWindows(qint64 pid)
-{
-    QList<QRect> windows;
-    const QStringList ids = QString::fromUtf8(run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}))
-                                .split('\n', Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        const QString info = QString::fromUtf8(run("xwininfo", {"-id", id.trimmed()}));
-        if (!info.contains("IsViewable"))
-            continue;
-        auto field = [&info](const char* name) {
-            return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(info).captured(1).toInt();
-        };
-        windows << QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
-    }
-    return windows;
-}
-
 bool waitUntil(QProcess& app, QByteArray& log, const std::function<bool()>& condition)
 {
     return waitForLog(app, log, [&](const QByteArray&) {
@@ -127,8 +109,8 @@ TEST_F(AppGalleryTest, TwelvePhotosSelectPreviewAndRemoveWithRealInput)
     QRect window;
     ASSERT_TRUE(waitUntil(*app, log, [&] {
         const auto windows = mappedWindows(app->processId());
-        if (windows.size() == 1 && windows.first().size() == QSize(1008, 760))
-            window = windows.first();
+        if (windows.size() == 1 && windows.first().frame.size() == QSize(1008, 760))
+            window = windows.first().frame;
         return !window.isNull();
     })) << log.toStdString();
     // Every thumbnail enhanced (twelve processed results reached the gallery)

@@ -24,31 +24,6 @@ namespace {
 
 using namespace vantorel::e2e;
 
-struct Window {
-    QString id;
-    QRect frame;
-};
-
-// The viewable top-level windows of the process, as the X server has them.
-QList<Window> mappedWindows(qint64 pid)
-{
-    QList<Window> out;
-    const QStringList ids = QString::fromUtf8(run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}))
-                                .split('\n', Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        const QString info = QString::fromUtf8(run("xwininfo", {"-id", id.trimmed()}));
-        if (!info.contains("IsViewable"))
-            continue;
-        auto field = [&info](const char* name) {
-            const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
-            return re.match(info).captured(1).toInt();
-        };
-        out << Window{id.trimmed(), QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                                          field("Height"))};
-    }
-    return out;
-}
-
 class AppKeysTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,32 +43,16 @@ protected:
         return path;
     }
 
-    // Waits (bounded) until the process shows exactly the windows the test wants.
     std::optional<QList<Window>> waitForWindows(const std::function<bool(const QList<Window>&)>& wanted)
     {
-        std::optional<QList<Window>> seen;
-        const bool ok = waitForLog(*app, log, [&](const QByteArray&) {
-            const QList<Window> windows = mappedWindows(app->processId());
-            if (wanted(windows)) {
-                seen = windows;
-                return true;
-            }
-            QThread::msleep(100);
-            return false;
-        });
-        return ok ? seen : std::nullopt;
+        return vantorel::e2e::waitForWindows(*app, log, wanted);
     }
     std::optional<Window> waitForMainWindow(const QSize& size)
     {
         auto windows = waitForWindows([&](const QList<Window>& w) { return w.size() == 1 && w[0].frame.size() == size; });
         return windows ? std::optional<Window>(windows->first()) : std::nullopt;
     }
-    // The real keyboard, sent to the window that has the focus.
-    void press(const Window& focus, const QString& keys)
-    {
-        run("xdotool", {"windowfocus", "--sync", focus.id});
-        run("xdotool", {"key", "--clearmodifiers", keys});
-    }
+    void press(const Window& focus, const QString& keys) { pressKeys(focus, keys); }
     void shot(const QString& name)
     {
         const QString path = QDir(qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR")).filePath("shots/" + name + ".png");

@@ -5,12 +5,17 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vantorel::e2e {
 
@@ -66,6 +71,55 @@ inline bool waitForLog(QProcess& process, QByteArray& log, const QString& text)
 {
     const QByteArray wanted = text.toUtf8();
     return waitForLog(process, log, [&wanted](const QByteArray& read) { return read.contains(wanted); });
+}
+
+struct Window {
+    QString id;
+    QRect frame;
+};
+
+// The viewable top-level windows of the process, as the X server has them.
+inline QList<Window> mappedWindows(qint64 pid)
+{
+    QList<Window> out;
+    const QStringList ids = QString::fromUtf8(run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}))
+                                .split('\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        const QString info = QString::fromUtf8(run("xwininfo", {"-id", id.trimmed()}));
+        if (!info.contains("IsViewable"))
+            continue;
+        auto field = [&info](const char* name) {
+            const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
+            return re.match(info).captured(1).toInt();
+        };
+        out << Window{id.trimmed(), QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                                          field("Height"))};
+    }
+    return out;
+}
+
+// Waits (bounded) until the process shows the windows the caller wants; answers them.
+inline std::optional<QList<Window>> waitForWindows(QProcess& app, QByteArray& log,
+                                                   const std::function<bool(const QList<Window>&)>& wanted)
+{
+    std::optional<QList<Window>> seen;
+    const bool ok = waitForLog(app, log, [&](const QByteArray&) {
+        const QList<Window> windows = mappedWindows(app.processId());
+        if (wanted(windows)) {
+            seen = windows;
+            return true;
+        }
+        QThread::msleep(100);
+        return false;
+    });
+    return ok ? seen : std::nullopt;
+}
+
+// The real keyboard (XTEST), sent to the window that gets the focus.
+inline void pressKeys(const Window& focus, const QString& keys)
+{
+    run("xdotool", {"windowfocus", "--sync", focus.id});
+    run("xdotool", {"key", "--clearmodifiers", keys});
 }
 
 } // namespace vantorel::e2e

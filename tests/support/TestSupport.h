@@ -15,7 +15,7 @@ QString makeTempDir(const QString& hint = QStringLiteral("tmp"));
 // The source tree and the build tree, for fixtures and built helpers.
 QString sourceDir();
 QString binaryDir();
-// The bundle folder (resources/ of the source tree).
+// The bundle folder (the build tree's resources/, made from the source's).
 QString resourcesDir();
 
 // Runs the calling thread's events until the condition holds: false when it

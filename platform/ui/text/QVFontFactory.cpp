@@ -10,12 +10,6 @@
 
 namespace {
 
-std::function<QString(const QString&)>& substitution()
-{
-    static std::function<QString(const QString&)> fn;
-    return fn;
-}
-
 std::optional<QFont>& testFont()
 {
     static std::optional<QFont> font;
@@ -136,28 +130,6 @@ double QVFontFactory::sizeOfFont(const QFont& font)
 QFont QVFontFactory::systemFontOfSize(double size)
 {
     return *fontWithName(systemFontName(), size);
-}
-
-QString QVFontFactory::localizedFontName(const QString& name)
-{
-    return substitution() ? substitution()(name) : name;
-}
-
-std::optional<QFont> QVFontFactory::localizedFont(const QString& name, double size)
-{
-    return fontWithName(localizedFontName(name), size);
-}
-
-QFont QVFontFactory::localizedSystemFont()
-{
-    if (auto f = localizedFont(systemFontName(), systemFontSize()))
-        return *f;
-    return systemFontOfSize(systemFontSize());
-}
-
-void QVFontFactory::setNameSubstitution(std::function<QString(const QString&)> fn)
-{
-    substitution() = std::move(fn);
 }
 
 void QVFontFactory::setTestFont(std::optional<QFont> font)

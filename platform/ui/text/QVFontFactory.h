@@ -3,11 +3,11 @@
 #include <QFont>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-// Fonts by the platform names the interface asks for, mapped onto the Inter
-// faces: "SF Pro Display" and "SF UI Display <Weight>" become Inter Display,
+// Fonts by the platform names, mapped onto the Inter faces (the interface
+// asks through QVLocalizationFontFactory, which substitutes the custom
+// language's font and otherwise comes here): "SF Pro Display" and "SF UI Display <Weight>" become Inter Display,
 // the system font and "SF Pro Text"/"SF UI Text" become Inter, a weight word in
 // the name ("Heavy", "Semibold", ...) picks the weight. Other names resolve to
 // an installed family of that name, or to nothing.
@@ -31,13 +31,6 @@ public:
     // The size fontWithName gave the font.
     static double sizeOfFont(const QFont& font);
     static QFont systemFontOfSize(double size);
-
-    // The font factory of the interface: names pass through the substitution
-    // first (a custom UI language installs one; none means identity).
-    static QString localizedFontName(const QString& name);
-    static std::optional<QFont> localizedFont(const QString& name, double size);
-    static QFont localizedSystemFont();
-    static void setNameSubstitution(std::function<QString(const QString&)> substitution);
 
     // Tests: every name resolves to this one face (sizes as asked), so text
     // sizes do not depend on which faces are installed. Empty restores normal lookup.

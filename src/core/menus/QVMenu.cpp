@@ -1,9 +1,9 @@
 #include "core/menus/QVMenu.h"
 
-#include "core/QVLocalizationFontFactory.h"
 #include "core/QVStringHelpers.h"
 #include "core/menus/QVMenuController.h"
 #include "core/menus/QVMenuItem.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 QVMenu::QVMenu(QWidget* parent)
     : QMenu(parent)
@@ -28,9 +28,7 @@ void QVMenu::setTitle(const QString& title)
 
 void QVMenu::applyLocalizedFont()
 {
-    const QFont current = font();
-    if (std::optional<QFont> localized = QVLocalizationFontFactory::localizedFont(current.family(), current.pointSizeF()))
-        setFont(*localized);
+    setFont(QVLocalizationFontFactory::localizedFont(font()));
 }
 
 void QVMenu::addItem(QAction* item)

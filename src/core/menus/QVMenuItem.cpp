@@ -1,8 +1,10 @@
 #include "core/menus/QVMenuItem.h"
 
-#include "core/QVLocalizationFontFactory.h"
 #include "core/QVStringHelpers.h"
 #include "core/menus/QVMenuController.h"
+#include "ui/text/QVLocalizationFontFactory.h"
+
+#include <QApplication>
 
 namespace {
 constexpr const char* kTagProperty = "QVMenuItemTag";
@@ -24,7 +26,8 @@ QVMenuItem::QVMenuItem(const QString& title, const QByteArray& action, const QSt
     , m_action(action)
 {
     setTitle(title);
-    setFont(QVLocalizationFontFactory::localizedSystemFont());
+    // Menus keep the platform's font and size; only the family follows the language.
+    setFont(QVLocalizationFontFactory::localizedFont(QApplication::font()));
     setKeyEquivalent(keyEquivalent);
     connect(this, &QAction::triggered, this, &QVMenuItem::send);
 }

@@ -3,6 +3,7 @@
 #include "services/QVSLocalization.h"
 #include "toolkit/views/QVViewExtensions.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 void QVExportEndView::initialize()
 {
@@ -41,7 +42,7 @@ QVLabel* QVExportEndView::failureLabel()
         m_failureLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
         m_failureLabel->setTitleColor(QColor(255, 190, 170));
         m_failureLabel->setBackgroundColor(Qt::transparent);
-        if (auto font = QVFontFactory::localizedFont("SF UI Display Heavy", 12))
+        if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", 12))
             m_failureLabel->setFont(*font);
         m_failureLabel->setHidden(true);
     }

@@ -1,6 +1,7 @@
 #include "export/panel/QVExportLabeledView.h"
 
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 QVLabel* QVExportLabeledView::titleLabel()
 {
@@ -9,7 +10,7 @@ QVLabel* QVExportLabeledView::titleLabel()
         m_titleLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
         m_titleLabel->setTitleColor(Qt::white);
         m_titleLabel->setBackgroundColor(Qt::transparent);
-        if (auto font = QVFontFactory::localizedFont("SF UI Display Heavy", 15))
+        if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", 15))
             m_titleLabel->setFont(*font);
         m_titleLabel->setSpacing(2);
     }

@@ -3,6 +3,7 @@
 #include "services/QVSLocalization.h"
 #include "toolkit/images/QVImageNamed.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QGuiApplication>
 
@@ -15,7 +16,7 @@ void QVExportMenuItemView::addSubviews()
     m_titleLabel = QVMakeView<QVLabel>();
     m_titleLabel->setTitleColor(Qt::black);
     m_titleLabel->setBackgroundColor(Qt::transparent);
-    if (auto font = QVFontFactory::localizedFont("SF UI Display Heavy", 15))
+    if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", 15))
         m_titleLabel->setFont(*font);
     m_titleLabel->setAlignment(QGuiApplication::layoutDirection() == Qt::RightToLeft ? QVLabel::AlignmentRight
                                                                                        : QVLabel::AlignmentLeft);

@@ -3,6 +3,7 @@
 #include "library/validation/QVImageHelpers.h"
 #include "services/QVSLocalization.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <chrono>
 
@@ -48,7 +49,7 @@ void QVExportProcessView::addSubviews()
     m_dotLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
     m_dotLabel->setBackgroundColor(Qt::transparent);
     m_dotLabel->setTitle("...");
-    if (auto font = QVFontFactory::localizedFont("SF UI Display Heavy", 15))
+    if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", 15))
         m_dotLabel->setFont(*font);
     m_dotLabel->setTitleColor(Qt::white);
     m_dotLabel->setAlignment(QVLabel::AlignmentLeft);

@@ -3,6 +3,7 @@
 #include "toolkit/spring/QVViewSpringHelpers.h"
 #include "toolkit/views/QVViewExtensions.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 #include "foundation/QVLog.h"
 #include "ui/window/QVWindow.h"
 
@@ -16,7 +17,7 @@ QVLabel* makeTitle(const QColor& color, double alpha)
     auto* label = QVMakeView<QVLabel>();
     label->setTitleColor(color);
     label->setBackgroundColor(Qt::transparent);
-    if (auto font = QVFontFactory::localizedFont("SF UI Display Heavy", 15))
+    if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", 15))
         label->setFont(*font);
     label->setSpacing(1);
     label->setAlphaValue(alpha);

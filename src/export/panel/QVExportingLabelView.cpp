@@ -2,6 +2,7 @@
 
 #include "foundation/QVSystemClock.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -33,7 +34,7 @@ QVExportingLabelView* QVExportingLabelView::exportingLabelView(QVClock& clock, Q
     auto* label = QVMakeView<QVExportingLabelView>(clock, defaults, std::move(random));
     label->setBackgroundColor(Qt::transparent);
     label->setTitle(QString(""));
-    if (auto font = QVFontFactory::localizedFont("SF UI Display Heavy", 15))
+    if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", 15))
         label->setFont(*font);
     label->setTitleColor(Qt::white);
     label->setFrameSize(label->intrinsicContentSize());

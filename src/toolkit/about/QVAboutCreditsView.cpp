@@ -2,6 +2,7 @@
 
 #include "services/QVRunNoAnimationBlock.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -129,7 +130,7 @@ QVLabel* QVAboutCreditsView::makeCell(const QString& text, bool role)
 {
     auto* cell = QVMakeView<QVLabel>();
     cell->setTitle(text);
-    if (auto font = QVFontFactory::localizedFont("SF Pro Display", 12))
+    if (auto font = QVLocalizationFontFactory::localizedFont("SF Pro Display", 12))
         cell->setFont(*font);
     cell->setTitleColor(role ? QColor(139, 139, 139) : QColor(Qt::white));
     cell->setAlignment(role ? QVLabel::AlignmentRight : QVLabel::AlignmentLeft);

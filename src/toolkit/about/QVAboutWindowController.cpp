@@ -9,6 +9,7 @@
 #include "toolkit/windows/QVWindowButton.h"
 #include "toolkit/windows/QVWindowTitleBar.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -52,7 +53,7 @@ QString fillPlaceholders(const QString& format, const QStringList& args)
 QVLabel* makeLabel(double size, const QColor& color)
 {
     auto* label = QVMakeView<QVLabel>();
-    if (auto font = QVFontFactory::localizedFont("SF UI Display Heavy", size))
+    if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", size))
         label->setFont(*font);
     label->setTitleColor(color);
     label->setBackgroundColor(Qt::transparent);

@@ -2,6 +2,7 @@
 
 #include "ui/layout/QVLayoutConstraint.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ constexpr double kDefaultFontSize = 15;
 
 QFont QVTitledButton::defaultFont()
 {
-    return QVFontFactory::localizedFont(kDefaultFontName, kDefaultFontSize)
+    return QVLocalizationFontFactory::localizedFont(kDefaultFontName, kDefaultFontSize)
         .value_or(QVFontFactory::systemFontOfSize(kDefaultFontSize));
 }
 
@@ -92,7 +93,7 @@ void QVTitledButton::setFontName(const QString& name)
     m_fontName = name;
     QVLabel* label = titleLabel();
     const double size = label->fontSize() > 0 ? label->fontSize() : kDefaultFontSize;
-    label->setFont(QVFontFactory::localizedFont(name, size).value_or(defaultFont()));
+    label->setFont(QVLocalizationFontFactory::localizedFont(name, size).value_or(defaultFont()));
 }
 
 void QVTitledButton::setFontSize(double size)
@@ -107,7 +108,7 @@ void QVTitledButton::setFontSize(double size)
         label->setFont(defaultFont());
         return;
     }
-    label->setFont(QVFontFactory::localizedFont(name, size).value_or(defaultFont()));
+    label->setFont(QVLocalizationFontFactory::localizedFont(name, size).value_or(defaultFont()));
 }
 
 void QVTitledButton::setFontColor(const QColor& color)

@@ -1,6 +1,7 @@
 #include "toolkit/images/QVButton.h"
 
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 void QVButton::commonInit()
 {
@@ -10,5 +11,5 @@ void QVButton::commonInit()
 
 void QVTitleBarButton::setFontName(const QString& name)
 {
-    QVButton::setFontName(QVFontFactory::localizedFontName(name));
+    QVButton::setFontName(QVLocalizationFontFactory::localizedFontName(name));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/QVSystemClock.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QRandomGenerator>
 
@@ -26,7 +27,7 @@ QVLoadingLabelView* QVLoadingLabelView::loadingLabelView(QVClock& clock, QVUserD
     auto* label = QVMakeView<QVLoadingLabelView>(clock, defaults, std::move(random));
     label->setBackgroundColor(Qt::transparent);
     label->setTitle(QString(""));
-    if (auto font = QVFontFactory::localizedFont("SF UI Display Heavy", 15))
+    if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", 15))
         label->setFont(*font);
     label->setTitleColor(Qt::white);
     label->setFrameSize(label->intrinsicContentSize());

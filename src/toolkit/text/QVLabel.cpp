@@ -2,6 +2,7 @@
 
 #include "services/QVRunNoAnimationBlock.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QFontMetricsF>
 
@@ -41,7 +42,7 @@ void QVLabel::setTitleColor(const QColor& color)
 
 void QVLabel::putFontAttribute()
 {
-    if (auto f = QVFontFactory::localizedFont(m_fontName, m_fontSize))
+    if (auto f = QVLocalizationFontFactory::localizedFont(m_fontName, m_fontSize))
         m_attributes.insert("font", *f);
     else
         m_attributes.remove("font");
@@ -71,7 +72,7 @@ void QVLabel::setFontSize(double size)
 
 std::optional<QFont> QVLabel::font() const
 {
-    return QVFontFactory::localizedFont(m_fontName, m_fontSize);
+    return QVLocalizationFontFactory::localizedFont(m_fontName, m_fontSize);
 }
 
 void QVLabel::setFont(const QFont& font)

@@ -7,7 +7,7 @@
 
 // A non-editable label drawn by a text layer inside a rounded view. It sizes
 // itself from its text (intrinsicContentSize) and places the text layer by its
-// alignment. Fonts come through the font factory (QVFontFactory::localizedFont).
+// alignment. Fonts come through the font factory (QVLocalizationFontFactory::localizedFont).
 class QVLabel : public QVRoundedView {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "foundation/QVNotificationCenter.h"
 #include "services/QVSLocalization.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -11,7 +12,7 @@
 
 void QVTextFieldCell::setFont(const QFont& font)
 {
-    m_font = QVFontFactory::localizedFont(QVFontFactory::nameOfFont(font), QVFontFactory::sizeOfFont(font));
+    m_font = QVLocalizationFontFactory::localizedFont(QVFontFactory::nameOfFont(font), QVFontFactory::sizeOfFont(font));
 }
 
 QRectF QVTextFieldCell::adjustedFrameToVerticallyCenterText(const QRectF& frame) const

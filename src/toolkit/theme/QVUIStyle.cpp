@@ -1,6 +1,7 @@
 #include "toolkit/theme/QVUIStyle.h"
 
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 QColor QVUIStyle::sliderKnobColor() { return QColor(29, 181, 101); }
 QString QVUIStyle::sliderFillImageName() { return QStringLiteral("fill_bar"); }
@@ -18,7 +19,7 @@ std::unique_ptr<QVBatchSettingsStyle> QVUIStyle::batchSettingsStyle()
 {
     auto style = std::make_unique<QVBatchSettingsStyle>();
     style->controlBGColor = QColor(59, 59, 59);
-    style->controlTextFont = QVFontFactory::localizedFont(QStringLiteral("SF Pro Display"), 12);
+    style->controlTextFont = QVLocalizationFontFactory::localizedFont(QStringLiteral("SF Pro Display"), 12);
     style->controlTextColor = QColor(255, 255, 255);
     style->labelColor = QColor(139, 139, 139);
     return style;

@@ -4,6 +4,7 @@
 #include "toolkit/text/QVLabel.h"
 #include "ui/layout/QVLayoutHelpers.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QFontMetricsF>
 #include <QPointer>
@@ -15,7 +16,7 @@ QVStylePopoverViewController::QVStylePopoverViewController(QObject* parent) : QV
 
 QFont QVStylePopoverViewController::titleFont()
 {
-    QFont font = QVFontFactory::localizedFont(QStringLiteral("SF UI Display Bold"), 11)
+    QFont font = QVLocalizationFontFactory::localizedFont(QStringLiteral("SF UI Display Bold"), 11)
                      .value_or(QVFontFactory::interRegular(11));
     font.setLetterSpacing(QFont::AbsoluteSpacing, kKerning);
     return font;

@@ -1,13 +1,13 @@
 #include "window/topbar/QVVantorelTopBarView.h"
 
 #include "core/QVApp.h"
-#include "core/QVLocalizationFontFactory.h"
 #include "services/QVSLocalization.h"
 #include "services/QVSPluginModeManager.h"
 #include "toolkit/buttons/QVSpringButton.h"
 #include "toolkit/images/QVButton.h"
 #include "toolkit/windows/QVWindowButton.h"
 #include "toolkit/windows/QVWindowTitleBar.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 #include "ui/window/QVWindow.h"
 #include "window/main/QVVantorelWindow.h"
 

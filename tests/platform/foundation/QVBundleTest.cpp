@@ -56,9 +56,9 @@ TEST(QVBundle, LocatingFollowsTheEnvironmentFirst)
     qputenv("VANTOREL_RESOURCES", "/elsewhere/resources");
     EXPECT_EQ(QVBundle::locateMainBundlePath(), "/elsewhere/resources");
     qunsetenv("VANTOREL_RESOURCES");
-    // Without it the test binary (in the build tree) falls back to the source tree.
+    // Without it the test binary (in the build tree) falls back to the bundle the build assembles.
     EXPECT_EQ(QDir::cleanPath(QVBundle::locateMainBundlePath()),
-              QDir::cleanPath(vantorel::test::sourceDir() + "/resources"));
+              QDir::cleanPath(vantorel::test::binaryDir() + "/resources"));
     qputenv("VANTOREL_RESOURCES", saved);
 }
 

@@ -1,5 +1,5 @@
 #include "core/QVCustomLanguages.h"
-#include "core/QVLocalizationFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include "TestSupport.h"
 #include "foundation/QVUserDefaults.h"
@@ -67,24 +67,17 @@ TEST_F(CustomLanguagesTest, DeactivatingAnEmptyListStoresAnEmptyList)
     EXPECT_FALSE(make().langCodeOfCurrentSession().has_value());
 }
 
-TEST(LocalizationFontFactory, SubstitutesWhileActiveAndFallsBackWhenTheFontIsMissing)
+// The fonts follow the session language the shared switch read at start-up,
+// and a choice made during the run changes neither.
+TEST(CustomLanguagesShared, TellsTheFontFactoryTheSessionLanguage)
 {
-    QVLocalizationFontFactory::setSubstitutionActiveForTesting(false);
-    const QString family = QApplication::font().family();
-    ASSERT_TRUE(QVLocalizationFontFactory::isKnownFamily(family));
-    EXPECT_EQ(QVLocalizationFontFactory::localizedFontName("Inter"), "Inter");
-    EXPECT_FALSE(QVLocalizationFontFactory::localizedFont("No Such Family 123", 13).has_value());
-
-    QVLocalizationFontFactory::setSubstitutionActiveForTesting(true);
-    EXPECT_EQ(QVLocalizationFontFactory::localizedFontName("Inter"), "klingon font");
-    // This bundle ships no "klingon font": the requested font is used instead.
-    ASSERT_FALSE(QVLocalizationFontFactory::isKnownFamily("klingon font"));
-    const std::optional<QFont> font = QVLocalizationFontFactory::localizedFont(family, 13);
-    ASSERT_TRUE(font.has_value());
-    EXPECT_EQ(font->family(), family);
-    EXPECT_DOUBLE_EQ(font->pointSizeF(), 13.0);
-    EXPECT_EQ(QVLocalizationFontFactory::localizedSystemFont().family(), QApplication::font().family());
-    QVLocalizationFontFactory::setSubstitutionActiveForTesting(std::nullopt);
+    QVUserDefaults::standard().setObject(QStringList{"klingon", "en"}, QVCustomLanguages::kAppleLanguagesKey);
+    QVCustomLanguages& languages = QVCustomLanguages::shared();
+    EXPECT_TRUE(languages.anyCustomLanguageIsActive());
+    EXPECT_TRUE(QVLocalizationFontFactory::substitutionActive());
+    languages.deactivateCustomLanguage();
+    EXPECT_TRUE(QVLocalizationFontFactory::substitutionActive());
+    EXPECT_EQ(QVLocalizationFontFactory::localizedFontName("SF Pro Display"), "klingon font");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "toolkit/images/QVButton.h"
 #include "toolkit/images/QVImageView.h"
 #include "toolkit/images/QVScrollers.h"
-#include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -148,15 +148,17 @@ TEST(QVImageView, ScaleCenteredKeepsTheTransformInvertible)
 
 TEST(QVButtons, TextOffsetFontFactoryAndWindowDrag)
 {
-    QVFontFactory::setNameSubstitution([](const QString& n) { return n == "SF Pro Display" ? "SF Pro Text" : n; });
     QVTitleBarButton* button = QVMakeButton<QVTitleBarButton>();
     EXPECT_EQ(button->textOffset(), QPointF(0, 2));
     button->setFontName("SF Pro Display");
-    EXPECT_EQ(button->fontName(), "SF Pro Text");
+    EXPECT_EQ(button->fontName(), "SF Pro Display");
+    QVLocalizationFontFactory::setSubstitutionActiveForTesting(true);
+    button->setFontName("SF Pro Display");
+    EXPECT_EQ(button->fontName(), QVLocalizationFontFactory::kCustomFontName);
     EXPECT_FALSE(button->mouseDownCanMoveWindow());
     button->setCanMoveWindow(true);
     EXPECT_TRUE(button->mouseDownCanMoveWindow());
-    QVFontFactory::setNameSubstitution({});
+    QVLocalizationFontFactory::setSubstitutionActiveForTesting(std::nullopt);
 
     int clicks = 0;
     button->setAction([&](QVAbstractButton*) { ++clicks; });

@@ -1,10 +1,14 @@
 #include "ToolkitTestSupport.h"
+#include "foundation/QVBundle.h"
+#include "services/QVSLocalization.h"
 #include "toolkit/text/QVLabel.h"
 #include "ui/animation/QVAnimationClock.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -135,11 +139,8 @@ TEST(QVFontFactory, MapsPlatformNamesOntoInter)
         EXPECT_EQ(again->weight(), font->weight());
     }
     EXPECT_FALSE(QVFontFactory::fontWithName("No Such Font 42", 12));
-    QVFontFactory::setNameSubstitution([](const QString&) { return QStringLiteral("No Such Font 42"); });
-    EXPECT_FALSE(QVFontFactory::localizedFont("SF Pro Display", 12));
-    EXPECT_EQ(QVFontFactory::localizedFontName("SF Pro Display"), "No Such Font 42");
-    QVFontFactory::setNameSubstitution({});
-    EXPECT_EQ(QVFontFactory::localizedFont("SF Pro Display", 13)->family(), "Inter Display");
+    EXPECT_FALSE(QVLocalizationFontFactory::localizedFont("No Such Font 42", 12));
+    EXPECT_EQ(QVLocalizationFontFactory::localizedFont("SF Pro Display", 13)->family(), "Inter Display");
 }
 
 TEST_F(QVLabelTest, RendersCurtainLabels)
@@ -157,6 +158,42 @@ TEST_F(QVLabelTest, RendersCurtainLabels)
     EXPECT_GT(dark, 20);
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
     delete before;
+}
+
+// The custom language as a label shows it: the bundle's pIqaD table, drawn in
+// the bundle's "klingon font" whatever font the label names.
+TEST_F(QVLabelTest, ShowsTheCustomLanguageInItsOwnFont)
+{
+    const QVSLocalization klingon(QVBundle::mainBundle(), {QStringLiteral("klingon")});
+    ASSERT_EQ(klingon.language(), "klingon") << "the bundle carries Localization/klingon.plist";
+    const QString text = klingon.localizedString(QStringLiteral("Drag photos here"));
+    ASSERT_FALSE(text.isEmpty());
+    for (const QChar c : text)
+        ASSERT_TRUE(c == ' ' || (c.unicode() >= 0xF8D0 && c.unicode() <= 0xF8FF)) << "pIqaD only: U+" << QString::number(c.unicode(), 16).toStdString();
+
+    QVLocalizationFontFactory::setSubstitutionActiveForTesting(true);
+    QVLabel* label = makeLabel(text, QRectF(0, 0, 260, 40));
+    label->setFontName(QStringLiteral("SF UI Display Heavy"));
+    label->setFontSize(18);
+    label->setTitleColor(Qt::black);
+    label->setBackgroundColor(Qt::white);
+    const QFont used = label->textLayer()->font();
+    EXPECT_EQ(QFontInfo(used).family(), QVLocalizationFontFactory::kCustomFontName);
+    EXPECT_EQ(used.pixelSize(), 18);
+    const QRawFont raw = QRawFont::fromFont(used);
+    ASSERT_TRUE(raw.isValid());
+    for (const QChar c : text)
+        EXPECT_TRUE(raw.supportsCharacter(c)) << "no glyph for U+" << QString::number(c.unicode(), 16).toStdString();
+
+    const QImage image = renderForReview(*label, "QVLabel-klingon", 2);
+    QVLocalizationFontFactory::setSubstitutionActiveForTesting(std::nullopt);
+    // The strokes are there: a fair share of dark pixels on the white label.
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 80;
+    EXPECT_GT(dark, 400);
+    delete label;
 }
 
 } // namespace

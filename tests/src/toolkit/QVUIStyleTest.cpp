@@ -1,6 +1,6 @@
 #include "toolkit/text/QVLabel.h"
 #include "toolkit/theme/QVUIStyle.h"
-#include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,12 @@ TEST(QVUIStyle, BatchSettingsStyleIsFreshEachTimeAndFontComesFromTheFactory)
     EXPECT_EQ(second->controlTextFont->family(), "Inter Display");
     EXPECT_EQ(second->controlTextFont->pixelSize(), 12);
 
-    QVFontFactory::setNameSubstitution([](const QString&) { return QStringLiteral("SF UI Display Heavy"); });
-    EXPECT_EQ(QVUIStyle::batchSettingsStyle()->controlTextFont->weight(), 800);
-    QVFontFactory::setNameSubstitution({});
+    QVLocalizationFontFactory::setSubstitutionActiveForTesting(true);
+    const auto custom = QVUIStyle::batchSettingsStyle()->controlTextFont;
+    ASSERT_TRUE(custom);
+    EXPECT_EQ(custom->family(), QVLocalizationFontFactory::kCustomFontName);
+    EXPECT_EQ(custom->pixelSize(), 12);
+    QVLocalizationFontFactory::setSubstitutionActiveForTesting(std::nullopt);
 }
 
 TEST(QVUIStyle, CurtainRoundingMeansNoMask)

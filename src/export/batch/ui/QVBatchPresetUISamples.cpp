@@ -3,6 +3,7 @@
 #include "services/QVSLocalization.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,9 +18,9 @@ QColor QVBatchPresetUISamples::labelColor() { return QVUIStyle::batchSettingsSty
 
 QFont QVBatchPresetUISamples::controlFont(double size)
 {
-    if (auto font = QVFontFactory::localizedFont(QStringLiteral("SF Pro Display"), size))
+    if (auto font = QVLocalizationFontFactory::localizedFont(QStringLiteral("SF Pro Display"), size))
         return *font;
-    QFont font = QVFontFactory::localizedSystemFont();
+    QFont font = QVLocalizationFontFactory::localizedSystemFont();
     font.setPointSizeF(size);
     return font;
 }

@@ -4,6 +4,7 @@
 #include "toolkit/images/QVImageNamed.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "ui/text/QVFontFactory.h"
+#include "ui/text/QVLocalizationFontFactory.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -142,7 +143,7 @@ void QVFeedbackViewController::viewDidLayout()
 
 void QVFeedbackViewController::configureTextFields(const QList<QVTextField*>& fields)
 {
-    const std::optional<QFont> font = QVFontFactory::localizedFont(QStringLiteral("SF Pro Display"), 15);
+    const std::optional<QFont> font = QVLocalizationFontFactory::localizedFont(QStringLiteral("SF Pro Display"), 15);
     for (QVTextField* field : fields) {
         if (font) {
             field->setFont(*font);
