@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -36,6 +37,27 @@ std::optional<QRect> mappedWindowOfSize(qint64 pid, const QSize& size)
             return r;
     }
     return std::nullopt;
+}
+
+// Polls the condition while the application runs, within the start bound.
+bool waitUntil(QProcess& app, QByteArray& log, const std::function<bool()>& condition, int boundMs = kStartBoundMs)
+{
+    return waitForLog(
+        app, log,
+        [&](const QByteArray&) {
+            if (condition())
+                return true;
+            QThread::msleep(100);
+            return false;
+        },
+        boundMs);
+}
+
+std::optional<QRect> waitForWindow(QProcess& app, QByteArray& log, const QSize& size, int boundMs = kStartBoundMs)
+{
+    std::optional<QRect> window;
+    waitUntil(app, log, [&] { return (window = mappedWindowOfSize(app.processId(), size)).has_value(); }, boundMs);
+    return window;
 }
 
 QByteArray readFile(const QString& path)
@@ -61,14 +83,8 @@ TEST(PluginInstallerWindowE2E, FirstLaunchOffersTheInstallerAndAClickInstallsThe
 
     auto app = launchApp(qEnvironmentVariable("VANTOREL_APP"), vantorel::test::makeTempDir("run"), {});
     QByteArray log;
-    std::optional<QRect> window;
-    ASSERT_TRUE(waitForLog(*app, log, [&](const QByteArray&) {
-        window = mappedWindowOfSize(app->processId(), QSize(560, 215));
-        if (window)
-            return true;
-        QThread::msleep(100);
-        return false;
-    })) << log.toStdString();
+    const std::optional<QRect> window = waitForWindow(*app, log, QSize(560, 215));
+    ASSERT_TRUE(window) << log.toStdString();
     QThread::msleep(500); // the rows' first report
     shot("plugin-installer-e2e-offered");
 
@@ -78,12 +94,7 @@ TEST(PluginInstallerWindowE2E, FirstLaunchOffersTheInstallerAndAClickInstallsThe
     const QString installed = hostFolder + "/VantorelLLC/VantorelFilter.so";
     const QByteArray built = readFile(qEnvironmentVariable("VANTOREL_FILTER"));
     ASSERT_FALSE(built.isEmpty());
-    ASSERT_TRUE(waitForLog(*app, log, [&](const QByteArray&) {
-        if (readFile(installed) == built)
-            return true;
-        QThread::msleep(100);
-        return false;
-    })) << log.toStdString();
+    ASSERT_TRUE(waitUntil(*app, log, [&] { return readFile(installed) == built; })) << log.toStdString();
     QThread::msleep(300);
     shot("plugin-installer-e2e-installed");
     app->terminate();
@@ -95,48 +106,40 @@ TEST(PluginInstallerWindowE2E, FirstLaunchOffersTheInstallerAndAClickInstallsThe
     // installer comes from the menu (F10, the application menu's item).
     auto next = launchApp(qEnvironmentVariable("VANTOREL_APP"), vantorel::test::makeTempDir("run"), {});
     QByteArray nextLog;
-    std::optional<QRect> main;
-    ASSERT_TRUE(waitForLog(*next, nextLog, [&](const QByteArray&) {
-        main = mappedWindowOfSize(next->processId(), QSize(452, 440));
-        if (main)
-            return true;
-        QThread::msleep(100);
-        return false;
-    })) << nextLog.toStdString();
+    const std::optional<QRect> main = waitForWindow(*next, nextLog, QSize(452, 440));
+    ASSERT_TRUE(main) << nextLog.toStdString();
     QThread::msleep(1000);
     EXPECT_FALSE(mappedWindowOfSize(next->processId(), QSize(560, 215)));
     auto moveTo = [](int x, int y) {
         run("xdotool", {"mousemove", QString::number(x), QString::number(y)});
         QThread::msleep(300);
     };
-    moveTo(main->x() + 226, main->y() + 370);
-    run("xdotool", {"click", "1"});
-    run("xdotool", {"key", "F10"});
-    QThread::msleep(500);
     // The menu opens at the window's top-left: the application menu first,
-    // its "Install Plug-ins..." the sixth line of the submenu beside it.
-    moveTo(main->x() + 52, main->y() + 10);
-    moveTo(main->x() + 186, main->y() + 10);
-    moveTo(main->x() + 196, main->y() + 100);
-    shot("plugin-installer-e2e-menu");
-    run("xdotool", {"click", "1"});
+    // its "Install Plug-ins..." the sixth line of the submenu beside it. A
+    // menu that opened late, or a submenu not yet shown, is tried again.
     std::optional<QRect> reopened;
-    ASSERT_TRUE(waitForLog(*next, nextLog, [&](const QByteArray&) {
-        reopened = mappedWindowOfSize(next->processId(), QSize(560, 215));
-        if (reopened)
-            return true;
-        QThread::msleep(100);
-        return false;
-    })) << nextLog.toStdString();
+    for (int attempt = 0; attempt < 3 && !reopened; ++attempt) {
+        if (attempt)
+            run("xdotool", {"key", "Escape"});
+        moveTo(main->x() + 226, main->y() + 370);
+        run("xdotool", {"click", "1"});
+        run("xdotool", {"key", "F10"});
+        QThread::msleep(700);
+        moveTo(main->x() + 52, main->y() + 10);
+        QThread::msleep(400);
+        moveTo(main->x() + 186, main->y() + 10);
+        moveTo(main->x() + 196, main->y() + 100);
+        shot("plugin-installer-e2e-menu");
+        run("xdotool", {"click", "1"});
+        reopened = waitForWindow(*next, nextLog, QSize(560, 215), 5000);
+    }
+    ASSERT_TRUE(reopened) << nextLog.toStdString();
     QThread::msleep(500);
     // Installed: the same button now removes it.
     moveTo(reopened->x() + 470, reopened->y() + 68);
     run("xdotool", {"click", "1"});
-    EXPECT_TRUE(waitForLog(*next, nextLog, [&](const QByteArray&) {
-        if (!QFileInfo::exists(installed) && !QFileInfo::exists(hostFolder + "/VantorelLLC"))
-            return true;
-        QThread::msleep(100);
-        return false;
+    EXPECT_TRUE(waitUntil(*next, nextLog, [&] {
+        return !QFileInfo::exists(installed) && !QFileInfo::exists(hostFolder + "/VantorelLLC");
     })) << nextLog.toStdString();
     shot("plugin-installer-e2e-removed");
     next->terminate();

@@ -27,7 +27,8 @@ namespace {
 const QString kUUID = QStringLiteral("2EA9ADF2-0E81-4709-809A-46DF01F8632D");
 
 // Root writes into any folder. The case is run again in a child process as
-// the unprivileged "nobody"; 77 from the child means it could not drop root.
+// the unprivileged "nobody"; 77 from the child means it could not drop root
+// or could not start this program as that user.
 int runCurrentTestUnprivileged()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -49,7 +50,7 @@ int runCurrentTestUnprivileged()
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
             _exit(77);
         execve(exe.c_str(), argv, envp.data());
-        _exit(127);
+        _exit(77); // this program is out of the unprivileged user's reach
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid)
@@ -268,7 +269,7 @@ TEST(PluginsInstaller, AFolderThatCannotBeWrittenIsReportedAsAFailure)
     if (isRoot() && !qEnvironmentVariableIsSet("VANTOREL_TEST_UNPRIVILEGED")) {
         const int status = runCurrentTestUnprivileged();
         if (status == 77)
-            GTEST_SKIP() << "running as root and cannot become an unprivileged user";
+            GTEST_SKIP() << "running as root and cannot run this case as an unprivileged user";
         EXPECT_EQ(status, 0) << "the unprivileged run failed";
         return;
     }
