@@ -1,5 +1,6 @@
 #include "export/plugin/QVPluginController.h"
 
+#include "export/plugin/QVPluginInstallWindowController.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVUserDefaults.h"
 #include "library/validation/PathRAW.h"
@@ -280,8 +281,15 @@ void QVPluginController::exitPlugin()
 
 void QVPluginController::installPlugins()
 {
-    if (m_env.showInstaller)
-        m_env.showInstaller(launchInfo());
+    if (!m_env.makeInstallWindow)
+        return;
+    if (m_pluginInstallWC) {
+        m_pluginInstallWC->hide();
+        m_pluginInstallWC.release()->deleteLater();
+    }
+    m_pluginInstallWC = m_env.makeInstallWindow(launchInfo());
+    if (m_pluginInstallWC)
+        m_pluginInstallWC->show();
 }
 
 void QVPluginController::checkFirstLaunchInstallPlugin()

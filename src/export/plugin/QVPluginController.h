@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QVPluginInstallWindowController;
 class QVUserDefaults;
 
 // What the plug-in controller reaches outside itself; standard() wires the
@@ -45,9 +46,11 @@ struct QVPluginControllerEnvironment {
     std::function<void()> terminate;
     // After every file was written: the user's choices for the host's recorded action.
     std::function<void()> recordChoices;
-    // Whether any host application is installed, checked now.
+    // Whether any host application is installed, checked now: the offer
+    // decides on the answer at once.
     std::function<bool()> anyHostInstalled;
-    std::function<void(const QVPluginLaunchInfo&)> showInstaller;
+    // A new installer window for the launch info; the controller keeps and shows it.
+    std::function<std::unique_ptr<QVPluginInstallWindowController>(const QVPluginLaunchInfo&)> makeInstallWindow;
     // Shared by every controller of the process (the panel's and the
     // window's): once one ended the run, no other starts or saves.
     std::shared_ptr<bool> runEnded = std::make_shared<bool>(false);
@@ -86,7 +89,11 @@ public:
     bool isRunning() const { return m_running; }
     // Ends the plug-in run without saving and terminates 0.3 s later.
     void cancelPlugin();
+    // Opens a new installer window in place of the one opened last.
     void installPlugins();
+    QVPluginInstallWindowController* pluginInstallWC() const { return m_pluginInstallWC.get(); }
+    // Once per application name, and only once a host was found: opens the
+    // installer window and records the offer.
     void checkFirstLaunchInstallPlugin();
 
     // QVExportManagable
@@ -152,4 +159,5 @@ private:
     QStringList m_exportedPaths;
     QList<QVExportFailure> m_failures;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::unique_ptr<QVPluginInstallWindowController> m_pluginInstallWC;
 };

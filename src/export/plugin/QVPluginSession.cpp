@@ -6,6 +6,8 @@
 #include "export/QVExportManagerFactory.h"
 #include "export/plugin/QVDistributedNotifications.h"
 #include "export/plugin/QVPluginController.h"
+#include "export/plugin/QVPluginInstallWindowController.h"
+#include "export/plugin/QVVantorelPluginsInstaller.h"
 #include "export/saving/QVImageSaver.h"
 #include "foundation/QVDispatchOnMainThread.h"
 #include "foundation/QVLog.h"
@@ -44,8 +46,11 @@ QVPluginControllerEnvironment QVPluginControllerEnvironment::standard()
     e.postWillTerminate = [] { QVNotificationCenter::defaultCenter().post(kQVApplicationWillTerminateNotification); };
     e.terminate = [] { QCoreApplication::quit(); };
     e.recordChoices = [] { QVPluginSession::recordChoices(); };
-    e.anyHostInstalled = [] { return false; };
-    e.showInstaller = [](const QVPluginLaunchInfo&) { QVLogWarning("the plug-in installer is not part of this build"); };
+    e.anyHostInstalled = [] { return QVVantorelPluginsInstaller::sharedInstaller().hasInstalledHost(); };
+    e.makeInstallWindow = [](const QVPluginLaunchInfo& info) {
+        return std::unique_ptr<QVPluginInstallWindowController>(
+            QVMakeWindowController<QVPluginInstallWindowController>(false, info));
+    };
     static const auto runEnded = std::make_shared<bool>(false);
     e.runEnded = runEnded;
     return e;

@@ -3,6 +3,7 @@
 // and the one-time installer offer.
 
 #include "export/plugin/QVPluginController.h"
+#include "export/plugin/QVPluginInstallWindowController.h"
 #include "export/saving/QVImageSaver.h"
 #include "foundation/QVUserDefaults.h"
 
@@ -85,7 +86,10 @@ struct Rig {
         e.terminate = [this] { log << QStringLiteral("terminate"); };
         e.recordChoices = [this] { log << QStringLiteral("record"); };
         e.anyHostInstalled = [this] { return hostInstalled; };
-        e.showInstaller = [this](const QVPluginLaunchInfo&) { ++installerShown; };
+        e.makeInstallWindow = [this](const QVPluginLaunchInfo&) {
+            ++installerShown;
+            return std::unique_ptr<QVPluginInstallWindowController>();
+        };
         controller = std::make_unique<QVPluginController>(e);
         controller->setProgressUpdater(&updater);
     }
