@@ -9,6 +9,7 @@
 //                                               suffix): statistics-sized load, then the streaming file render
 //   vantorel_engine_bench full-loaded FILE OUT  the same after a full-size load (streams from the loaded pixels)
 //   vantorel_engine_bench full-reference FILE OUT  full-size load, the reference render to a QImage, then a save
+#include "foundation/QVGeometry.h"
 #include "library/presets/QVEffectsPresetManager.h"
 #include "library/presets/QVPresetHelpers.h"
 #include "vexa/QVCoreInjectorService.h"
@@ -84,7 +85,7 @@ QImage loadAndEnhance(const QString& path, const QSizeF& fit, int depth)
     if (!processor)
         return {};
     const QSizeF canvas = processor->canvasSize();
-    const QSizeF size = QVImageUtils::convertSize(canvas, fit);
+    const QSizeF size = QSizeF(shrinkToFitRoundingToNearest(canvas.toSize(), fit.toSize()));
     std::promise<QImage> rendered;
     QVIPProcessParams params;
     params.setRect(QRectF(QPointF(0, 0), canvas));

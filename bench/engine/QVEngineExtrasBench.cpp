@@ -10,6 +10,7 @@
 // The photos are made here: a portrait from the astronaut photograph that
 // Debian's python3-skimage ships, enlarged to 16 megapixels, and a
 // 24-megapixel test card whose EXIF names a lens in lensfun's database.
+#include "foundation/QVGeometry.h"
 #include "vexa/QVCoreInjectorService.h"
 #include "vexa/QVIPEffectsProvider.h"
 #include "vexa/QVImageProcessor.h"
@@ -112,7 +113,7 @@ QImage render(QVVantorelImageProcessorProtocol& processor, const QSizeF& fit)
     const QSizeF canvas = processor.canvasSize();
     QVIPProcessParams params;
     params.setRect(QRectF(QPointF(0, 0), canvas));
-    params.setFitSize(QVImageUtils::convertSize(canvas, fit));
+    params.setFitSize(QSizeF(shrinkToFitRoundingToNearest(canvas.toSize(), fit.toSize())));
     params.setColorspace(1);
     params.setDepth(8);
     params.setDisableCache(true);

@@ -13,16 +13,32 @@ double roundUp(double v) { return std::ceil(v - 1e-9); }
 
 } // namespace
 
-QSizeF NSSizeFitIntoSize(QSizeF bounds, double aspect, double widthFactor, double heightFactor)
+QSizeF scaleToFitRoundingUp(QSizeF size, QSizeF box)
 {
-    const double maxWidth = bounds.width() * widthFactor;
-    const double maxHeight = bounds.height() * heightFactor;
-    if (!positiveFinite(aspect) || !positiveFinite(maxWidth) || !positiveFinite(maxHeight))
+    const double w = size.width();
+    const double h = size.height();
+    if (!positiveFinite(w) || !positiveFinite(h))
         return QSizeF(0, 0);
-    // Scale by the smaller of the two fits so both sides stay within the limits.
-    const double width = std::min(maxWidth, maxHeight * aspect);
-    const double height = std::min(maxHeight, width / aspect);
-    return QSizeF(roundUp(width), roundUp(height));
+    const double bw = box.width();
+    const double bh = box.height();
+    if (!positiveFinite(bw) || !positiveFinite(bh))
+        return size;
+    // Cross-multiplied so whole sizes give exact quotients: w / h > bw / bh.
+    if (w * bh > bw * h)
+        return QSizeF(roundUp(bw), roundUp(h * bw / w));
+    return QSizeF(roundUp(w * bh / h), roundUp(bh));
+}
+
+QSize shrinkToFitRoundingToNearest(QSize size, QSize box)
+{
+    if (size.isEmpty())
+        return QSize(0, 0);
+    if (box.width() <= 0 || box.height() <= 0)
+        return size;
+    const double scale = std::min({1.0, static_cast<double>(box.width()) / size.width(),
+                                   static_cast<double>(box.height()) / size.height()});
+    return QSize(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+                 std::max(1, static_cast<int>(std::lround(size.height() * scale))));
 }
 
 QPointF NSPointOriginForSizeWithinRect(QSizeF size, QRectF rect)

@@ -2,16 +2,28 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
-// Size and origin helpers for window code (Qt's top-left coordinates).
+// Size and origin helpers (Qt's top-left coordinates).
 
-// The largest size of the given aspect (width / height) that fits into the
-// bounds scaled by the two factors, each side rounded up to a whole number.
-// Bounds 1000 x 800, factors 0.8 and 1: aspect 1.5 gives 800 x 534, aspect 0.5
-// gives 400 x 800. Empty or negative bounds, and an aspect or factor that is
-// zero, negative or not finite, give an empty size.
-QSizeF NSSizeFitIntoSize(QSizeF bounds, double aspect, double widthFactor, double heightFactor);
+// Aspect fits: one function per rule, used by the engine and the windows alike.
+
+// Scales size up or down, keeping its aspect, until it fills box in one
+// dimension and fits it in the other; both sides are rounded up to whole
+// numbers, ignoring the floating-point noise of a division that should have
+// been exact. Layout uses it (gallery cells, the quick preview): 4000 x 3000
+// into 396 x 264 gives 352 x 264, 1000 x 800 into 2000 x 2000 gives
+// 2000 x 1600. An empty or non-finite size gives the zero size; an empty or
+// non-finite box gives size itself.
+QSizeF scaleToFitRoundingUp(QSizeF size, QSizeF box);
+
+// Shrinks size, keeping its aspect, until it fits box, and never enlarges it;
+// each side is rounded to the nearest whole pixel and is at least 1. Decoding
+// and the image types' fit sizes use it: 3000 x 2000 into 2000 x 2000 gives
+// 2000 x 1333, 1000 x 800 stays 1000 x 800. An empty size gives the zero size;
+// a box with a side of zero or less gives size itself (no fit size, no limit).
+QSize shrinkToFitRoundingToNearest(QSize size, QSize box);
 
 // The origin that centres size in rect, each coordinate rounded up.
 QPointF NSPointOriginForSizeWithinRect(QSizeF size, QRectF rect);

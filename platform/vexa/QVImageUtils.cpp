@@ -2,22 +2,10 @@
 
 #include "vexa/engine/QVDecoder.h"
 
-#include <cmath>
-
 QSizeF QVImageUtils::sizeForImageWithPath(const QString& path)
 {
     const std::optional<QVImageHeader> header = qvdecode::readHeader(path);
     return header ? QSizeF(header->size) : QSizeF(0, 0);
-}
-
-QSizeF QVImageUtils::convertSize(const QSizeF& size, const QSizeF& toFitSize)
-{
-    if (size.width() <= 0 || size.height() <= 0)
-        return QSizeF(0, 0);
-    const QSize whole(static_cast<int>(std::lround(size.width())), static_cast<int>(std::lround(size.height())));
-    const QSize target(static_cast<int>(std::lround(std::max(0.0, toFitSize.width()))),
-                       static_cast<int>(std::lround(std::max(0.0, toFitSize.height()))));
-    return QSizeF(qvdecode::fitWithin(whole, target));
 }
 
 QImage QVImageUtils::thumbnailJPEGFromImageAtPath(const QString& path, int size)

@@ -13,9 +13,6 @@ public:
     // Pixel size with the EXIF orientation applied, read from the header only;
     // zero for files the engine cannot read or refuses as too large.
     static QSizeF sizeForImageWithPath(const QString& path);
-    // Aspect fit of size into fitSize, never enlarging, rounded to whole
-    // pixels; a zero (or empty) fitSize gives size itself.
-    static QSizeF convertSize(const QSizeF& size, const QSizeF& toFitSize);
     // A thumbnail whose longer side is size: the file's embedded preview when
     // it has one at least that large, else a fast reduced decode. Null when
     // the file cannot be read.

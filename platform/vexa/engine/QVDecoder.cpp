@@ -1,6 +1,7 @@
 #include "vexa/engine/QVDecoder.h"
 
 #include "vexa/engine/QVColour.h"
+#include "foundation/QVGeometry.h"
 #include "foundation/QVLog.h"
 #include "vexa/QVCancelFlagWrapper.h"
 #include "vexa/QVVexaProcessorConfigManager.h"
@@ -184,7 +185,7 @@ std::shared_ptr<QVSourceImage> decodeRaw(const QString& path, const QSize& fitSi
     auto& data = handle.raw->imgdata;
     const int orientation = orientationFromFlip(data.sizes.flip);
     const QSize canvas = oriented(data.sizes.width, data.sizes.height, orientation);
-    const QSize target = fitWithin(canvas, fitSize);
+    const QSize target = shrinkToFitRoundingToNearest(canvas, fitSize);
     data.params.output_bps = 16;
     data.params.output_color = 1; // sRGB
     data.params.gamm[0] = 1.0 / 2.4;
@@ -227,7 +228,7 @@ std::shared_ptr<QVSourceImage> decodeRaw(const QString& path, const QSize& fitSi
     LibRaw::dcraw_clear_mem(processed);
     image = image.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
     auto source = std::make_shared<QVSourceImage>();
-    source->image = resizeTo(image, fitWithin(QSize(image.width(), image.height()), target)).copy_memory();
+    source->image = resizeTo(image, shrinkToFitRoundingToNearest(QSize(image.width(), image.height()), target)).copy_memory();
     source->canvasSize = canvas;
     source->raw = true;
     return source;
@@ -242,7 +243,7 @@ std::shared_ptr<QVSourceImage> decodeVips(const QString& path, const QString& lo
         return nullptr;
     const int orientation = orientationOf(header);
     const QSize canvas = oriented(header.width(), header.height(), orientation);
-    const QSize target = fitWithin(canvas, fitSize);
+    const QSize target = shrinkToFitRoundingToNearest(canvas, fitSize);
     const QSize stored = oriented(target.width(), target.height(), orientation); // before rotation
 
     vips::VOption* options = VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
@@ -289,18 +290,6 @@ bool isRawExtension(const QString& path)
         QStringLiteral("raw"), QStringLiteral("rwz"),
     };
     return extensions.contains(QFileInfo(path).suffix().toLower());
-}
-
-QSize fitWithin(const QSize& size, const QSize& target)
-{
-    if (size.isEmpty())
-        return size;
-    if (target.width() <= 0 || target.height() <= 0)
-        return size;
-    const double scale = std::min({1.0, static_cast<double>(target.width()) / size.width(),
-                                   static_cast<double>(target.height()) / size.height()});
-    return QSize(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
-                 std::max(1, static_cast<int>(std::lround(size.height() * scale))));
 }
 
 std::optional<QVImageHeader> readHeader(const QString& path, QVError* error)
@@ -485,7 +474,7 @@ QImage embeddedThumbnail(const QString& path, int longSide)
         QByteArray icc;
         preview = normalise(preview, icc);
         QVSourceImage source;
-        source.image = resizeTo(preview, fitWithin(previewSize, QSize(longSide, longSide))).copy_memory();
+        source.image = resizeTo(preview, shrinkToFitRoundingToNearest(previewSize, QSize(longSide, longSide))).copy_memory();
         source.icc = icc;
         return toQImage8(source);
     } catch (const vips::VError& e) {

@@ -80,9 +80,6 @@ QImage embeddedThumbnail(const QString& path, int longSide);
 // An 8-bit sRGB QImage of a memory image (profile applied when there is one).
 QImage toQImage8(const QVSourceImage& source);
 
-// Aspect fit that never enlarges; a zero target gives the size itself.
-QSize fitWithin(const QSize& size, const QSize& target);
-
 bool isRawExtension(const QString& path);
 
 } // namespace qvdecode

@@ -3,7 +3,6 @@
 #include "core/QVApp.h"
 #include "core/QVAppHosts.h"
 #include "core/QVResponder.h"
-#include "core/QVAppManagers.h"
 #include "core/QVCustomLanguages.h"
 #include "core/QVSoundManager.h"
 #include "core/QVStringHelpers.h"
@@ -15,6 +14,7 @@
 #include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
 #include "foundation/QVUserDefaults.h"
+#include "library/interfaces/QVAppManagers.h"
 #include "services/QVSPluginModeManager.h"
 #include "services/QVServiceAdditions.h"
 

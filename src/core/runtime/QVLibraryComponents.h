@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/QVAppManagers.h"
+#include "library/interfaces/QVAppManagers.h"
 #include "library/presets/QVImageSettingsManager.h"
 #include "library/tasks/QVProcessingManager.h"
 

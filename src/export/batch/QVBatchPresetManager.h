@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QVAppManagers.h"
 #include "export/batch/QVBatchPreset.h"
 #include "foundation/QVError.h"
+#include "library/interfaces/QVAppManagers.h"
 
 #include <QHash>
 #include <QList>

@@ -3,6 +3,7 @@
 #include "foundation/QVNotificationCenter.h"
 #include "library/services/QVLibraryImageServices.h"
 
+#include "foundation/QVGeometry.h"
 #include "foundation/QVLog.h"
 #include "library/tasks/QVImageTaskParams.h"
 #include "library/tasks/QVImageTypes.h"
@@ -89,7 +90,7 @@ bool QVImageLoadingOperation::startDecodingAhead(std::shared_ptr<QVDecodeAheadSl
 
 QSizeF QVImageLoadingOperation::fitSizeForImage(const QSizeF& imageSize, qint64 imageType)
 {
-    return QVImageUtils::convertSize(imageSize, sizeFromImageType(imageType));
+    return QSizeF(shrinkToFitRoundingToNearest(imageSize.toSize(), sizeFromImageType(imageType).toSize()));
 }
 
 void QVImageLoadingOperation::main()

@@ -3,6 +3,7 @@
 #include "foundation/QVNotificationCenter.h"
 #include "library/services/QVLibraryImageServices.h"
 
+#include "foundation/QVGeometry.h"
 #include "foundation/QVLog.h"
 #include "library/presets/QVPresetHelpers.h"
 #include "library/processing/QVImageCaching.h"
@@ -101,7 +102,8 @@ QSizeF QVImageProcessingOperation::originalFitSize(const QVImageTaskParams& requ
     if (!resized.isEmpty())
         return resized;
     const QSizeF typeFitSize = sizeFromImageType(request.type());
-    return typeFitSize.isEmpty() ? imageSize : QVImageUtils::convertSize(imageSize, typeFitSize);
+    return typeFitSize.isEmpty() ? imageSize
+                                 : QSizeF(shrinkToFitRoundingToNearest(imageSize.toSize(), typeFitSize.toSize()));
 }
 
 bool QVImageProcessingOperation::canDecodeAhead() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/QVAppManagers.h"
+#include "library/interfaces/QVAppManagers.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "window/gallery/QVGalleryFlowLayout.h"
 
-#include "library/utilities/ImageResize.h"
+#include "foundation/QVGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,7 @@ QSizeF QVGalleryFlowLayout::collectionViewContentSize() const
 
 QSizeF QVGalleryFlowLayout::itemSizeWithImageSize(const QSizeF& imageSize)
 {
-    return imageSizeFitSizeForSize(imageSize, defaultSize());
+    return scaleToFitRoundingUp(imageSize, defaultSize());
 }
 
 QVGalleryFlowLayout::Attributes QVGalleryFlowLayout::updatedAtributes(const QRectF& slot, qint64 item)

@@ -7,7 +7,6 @@
 #include "toolkit/views/QVViewVariants.h"
 #include "ui/animation/QVAnimationClock.h"
 #include "ui/window/QVWindow.h"
-#include "library/utilities/ImageResize.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -234,7 +233,7 @@ QSizeF QVQuickPreviewWindowController::selectedImageSize() const
     const QSizeF size = m_env.imageSize(path);
     if (size.isEmpty())
         return QSizeF();
-    return imageSizeFitSizeForSize(size, QSizeF(2000, 2000));
+    return scaleToFitRoundingUp(size, QSizeF(2000, 2000));
 }
 
 QRectF QVQuickPreviewWindowController::windowFrameForImageSize(const QSizeF& size, bool centered) const
@@ -243,7 +242,7 @@ QRectF QVQuickPreviewWindowController::windowFrameForImageSize(const QSizeF& siz
     if (size.isEmpty() || parent.isEmpty())
         return QRectF();
     // Both fits at once: a nearly square photo is held by the height too.
-    const QSizeF fitted = NSSizeFitIntoSize(parent.size(), size.width() / size.height(), 0.8, 1.0);
+    const QSizeF fitted = scaleToFitRoundingUp(size, QSizeF(parent.width() * 0.8, parent.height()));
     const QPointF origin = centered ? NSPointOriginForSizeWithinRect(fitted, parent)
                                     : NSPointOriginKeepingOldCenterForSize(fitted, m_window->frame());
     return QRectF(origin, fitted);

@@ -2,6 +2,7 @@
 
 #include "core/QVApp.h"
 #include "foundation/QVDispatchGroup.h"
+#include "foundation/QVGeometry.h"
 #include "foundation/QVDispatchOnMainThread.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
@@ -15,7 +16,6 @@
 #include "toolkit/text/QVLabel.h"
 #include "ui/layout/QVLayoutHelpers.h"
 #include "ui/window/QVWindow.h"
-#include "vexa/QVImageUtils.h"
 #include "window/single/QVBoostSpringSlider.h"
 #include "window/single/QVExportSingleImageAnimator.h"
 #include "window/single/QVSingleImageServices.h"
@@ -672,7 +672,7 @@ QStringList QVBasicExportSingleImageViewController::phaseDescriptinosForLoadingL
 
 QSizeF QVBasicExportSingleImageViewController::processingImageSizeForLoadingLabel(QVLoadingLabelView*)
 {
-    return QVImageUtils::convertSize(m_services->imageSizeAtPath(m_imagePath), QSizeF(2000, 2000));
+    return QSizeF(shrinkToFitRoundingToNearest(m_services->imageSizeAtPath(m_imagePath).toSize(), QSize(2000, 2000)));
 }
 
 bool QVBasicExportSingleImageViewController::mouseTrackingViewShouldInvalidateCursorCollisingWithOtherTrackers(

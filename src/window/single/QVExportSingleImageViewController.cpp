@@ -1,12 +1,12 @@
 #include "window/single/QVExportSingleImageViewController.h"
 
 #include "core/QVApp.h"
-#include "core/QVAppManagers.h"
 #include "core/menus/QVMenu.h"
 #include "core/menus/QVMenuController.h"
 #include "core/menus/QVMenuItem.h"
 #include "export/panel/QVExportSpringMenu.h"
 #include "foundation/QVNotificationCenter.h"
+#include "library/interfaces/QVAppManagers.h"
 #include "library/validation/PathRAW.h"
 #include "services/QVSLocalization.h"
 #include "toolkit/animators/QVFadeAnimation.h"

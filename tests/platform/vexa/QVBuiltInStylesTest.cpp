@@ -191,49 +191,13 @@ QVariantMap styleDictionary(const Recipe& recipe)
 
 // ---- building and rendering, the way the application does --------------------
 
-// Layers of a style dictionary whose resource paths are already absolute.
-QVLayerList buildLayers(const QVariantMap& dict, const QVLayerRef& parent)
-{
-    const QVariantMap resources = dict.value(QVPreset::kResourcesKey).toMap();
-    QVLayerList result;
-    for (const QVariant& item : dict.value(QVPreset::kLayersKey).toList()) {
-        const QVariantMap layerDict = item.toMap();
-        QVLayerRef built = QVIPEffectsProvider::sharedEffectsProvider().makeAdjustmentLayerWithIdentifier(
-            layerDict.value(QStringLiteral("Identifier")).toString(), parent);
-        built->setAmount(layerDict.value(QStringLiteral("Amount"), 1.0).toFloat());
-        for (const QVariant& effectItem : layerDict.value(QStringLiteral("Effects")).toList()) {
-            const QVariantMap effectDict = effectItem.toMap();
-            const QVariantMap parameters = effectDict.value(QStringLiteral("Parameters")).toMap();
-            for (const auto& e : built->effects()) {
-                if (e->idForPreset() != effectDict.value(QStringLiteral("Identifier")).toString())
-                    continue;
-                for (const auto& p : e->parameters()) {
-                    const QVariantMap pd = parameters.value(p->identifier()).toMap();
-                    if (pd.isEmpty())
-                        continue;
-                    p->setValue(p->valueMapper()(0, pd.value(QStringLiteral("Value")).toDouble()));
-                    const int type = pd.value(QStringLiteral("OptionalDataType")).toInt();
-                    QVariant data = pd.value(QStringLiteral("OptionalData"));
-                    if (type == 4 && resources.contains(data.toString()))
-                        data = resources.value(data.toString());
-                    if (pd.contains(QStringLiteral("OptionalData")))
-                        p->setOptionalData(data, type);
-                }
-            }
-        }
-        result.append(built);
-    }
-    return result;
-}
-
+// A processor with the style installed as the application installs it; the
+// dictionary's resource paths are already absolute.
 std::shared_ptr<QVVantorelImageProcessorProtocol> processorWithStyle(const QVariantMap& dict)
 {
     auto processor = QVCoreInjectorService::makeInstanceByProtocol<QVVantorelImageProcessorProtocol>();
-    if (!dict.isEmpty()) {
-        QVLayerRef group = processor->createLayer();
-        group->setIdentifier(QStringLiteral("StyleLayersAdjustmentLayer"));
-        group->addLayers(buildLayers(dict, processor->initialLayer()));
-    }
+    if (!dict.isEmpty())
+        installPresets(*processor, {QVPreset::initWithDic(dict)});
     return processor;
 }
 

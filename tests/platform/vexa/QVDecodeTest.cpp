@@ -244,22 +244,6 @@ TEST(Decode, OtherChannelLayouts)
     }
 }
 
-TEST(Decode, FitSizes)
-{
-    struct Row {
-        QSizeF size, fit, expected;
-    } rows[] = {
-        {{6000, 4000}, {396, 264}, {396, 264}},
-        {{4000, 6000}, {396, 264}, {176, 264}},
-        {{3000, 4000}, {2000, 2000}, {1500, 2000}},
-        {{1000, 800}, {2000, 2000}, {1000, 800}}, // never enlarged
-        {{6000, 4000}, {0, 0}, {6000, 4000}},     // zero fit: full size
-        {{0, 0}, {396, 264}, {0, 0}},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(QVImageUtils::convertSize(row.size, row.fit), row.expected) << row.size.width() << "x" << row.size.height();
-}
-
 // Files that must give an error, never a crash or a huge allocation.
 TEST(Decode, BadFilesAreRefused)
 {

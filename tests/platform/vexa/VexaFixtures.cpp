@@ -1,7 +1,7 @@
 #include "VexaFixtures.h"
 
 #include "TestSupport.h"
-#include "vexa/QVIPEffectsProvider.h"
+#include "library/presets/QVPresetHelpers.h"
 #include "vexa/QVImageProcessorProtocol.h"
 #include "vexa/QVPreset.h"
 
@@ -390,79 +390,13 @@ std::shared_ptr<QVPreset> shippedPreset(const QString& name)
     return nullptr;
 }
 
-namespace {
-
-QVLayerList buildLayers(const QVariantMap& dic, const QVLayerRef& parent)
-{
-    QVLayerList result;
-    const auto& provider = QVIPEffectsProvider::sharedEffectsProvider();
-    for (const QVariant& item : dic.value(QStringLiteral("AdjustmentLayers")).toList()) {
-        const QVariantMap layerDic = item.toMap();
-        QVLayerRef layer = provider.makeAdjustmentLayerWithIdentifier(layerDic.value(QStringLiteral("Identifier")).toString(), parent);
-        if (layerDic.contains(QStringLiteral("Enabled")))
-            layer->setEnabled(layerDic.value(QStringLiteral("Enabled")).toBool());
-        if (layerDic.contains(QStringLiteral("Amount")))
-            layer->setAmount(layerDic.value(QStringLiteral("Amount")).toFloat());
-        if (layerDic.contains(QStringLiteral("BlendModeIdentifier")))
-            layer->setBlendMode(QVBlendMode::blendModeWithIdentifier(layerDic.value(QStringLiteral("BlendModeIdentifier")).toString()));
-        for (const QVariant& effectItem : layerDic.value(QStringLiteral("Effects")).toList()) {
-            const QVariantMap effectDic = effectItem.toMap();
-            const QVariantMap parameters = effectDic.value(QStringLiteral("Parameters")).toMap();
-            for (const auto& effect : layer->effects()) {
-                if (effect->idForPreset() != effectDic.value(QStringLiteral("Identifier")).toString())
-                    continue;
-                for (const auto& parameter : effect->parameters()) {
-                    if (!parameters.contains(parameter->identifier()))
-                        continue;
-                    double value = parameters.value(parameter->identifier()).toMap().value(QStringLiteral("Value")).toDouble();
-                    if (const QVValueMapper mapper = parameter->valueMapper())
-                        value = mapper(0, value);
-                    parameter->setValue(value);
-                }
-            }
-        }
-        result.append(layer);
-    }
-    return result;
-}
-
-void replaceGroup(QVImageProcessorProtocol& processor, const QString& identifier, const QVLayerList& layers,
-                  const QString& name)
-{
-    for (const QVLayerRef& layer : processor.layers()) {
-        if (layer->identifier() == identifier)
-            processor.removeLayer(layer);
-    }
-    if (layers.isEmpty())
-        return;
-    QVLayerRef group = processor.createLayer();
-    group->setIdentifier(identifier);
-    group->setName(name);
-    group->addLayers(layers);
-}
-
-} // namespace
-
 void installPresets(QVImageProcessorProtocol& processor, const QList<std::shared_ptr<QVPreset>>& presets)
 {
-    QVLayerList settings, style;
-    QString settingsName, styleName;
     for (const auto& preset : presets) {
-        if (!preset) {
+        if (!preset)
             ADD_FAILURE() << "a preset the test needs did not load";
-            continue;
-        }
-        const QVLayerList layers = buildLayers(preset->serialize(), processor.initialLayer());
-        if (preset->groupIdentifier() == QLatin1String("Settings")) {
-            settings += layers;
-            settingsName += preset->uuid();
-        } else {
-            style += layers;
-            styleName += preset->uuid();
-        }
     }
-    replaceGroup(processor, QStringLiteral("PresetsLayersAdjustmentLayer"), settings, settingsName);
-    replaceGroup(processor, QStringLiteral("StyleLayersAdjustmentLayer"), style, styleName);
+    QVPresetHelpers::installLayersCreatedWithPresets(presets, false, processor);
 }
 
 QImage loadAndRender(QVImageProcessorProtocol& processor, const QString& path, const QSizeF& fit)

@@ -57,9 +57,8 @@ double meanLightness(const LinearImage& image);
 double castStrength(const LinearImage& image); // length of the mean (r-g, b-g) in sRGB levels
 double contrastSpread(const LinearImage& image); // 5..95 percentile spread of lightness
 
-// Builds processor layers from presets the plain way (group "Settings" into
-// the presets group, anything else into the style group), replacing both
-// groups. Enough for engine tests; the application has its own installer.
+// Installs the presets with the application's own layer builder and
+// installer, as a processing run does (no eye enlargement).
 void installPresets(QVImageProcessorProtocol& processor, const QList<std::shared_ptr<QVPreset>>& presets);
 
 // A preset with one layer of the given kind whose effects take the given values.

@@ -1,11 +1,8 @@
 #include "library/utilities/ImageExtensions.h"
-#include "library/utilities/ImageResize.h"
 
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
-
-#include <cmath>
 
 namespace {
 
@@ -24,34 +21,6 @@ QImage filled16(int w, int h, quint16 r, quint16 g, quint16 b)
 }
 
 } // namespace
-
-TEST(ImageResize, FitTable)
-{
-    struct Row {
-        const char* name;
-        QSizeF image;
-        QSizeF target;
-        QSizeF expected;
-    };
-    const Row rows[] = {
-        {"landscape into thumbnail", {6000, 4000}, {396, 264}, {396, 264}},
-        {"portrait into thumbnail", {4000, 6000}, {396, 264}, {176, 264}},
-        {"narrower than target ratio", {4000, 3000}, {396, 264}, {352, 264}},
-        {"portrait into preview", {3000, 4000}, {2000, 2000}, {1500, 2000}},
-        {"square into thumbnail", {2000, 2000}, {396, 264}, {264, 264}},
-        {"wider than target rounds up", {1000, 333}, {396, 264}, {396, 132}},
-        {"small image is enlarged", {40, 30}, {400, 300}, {400, 300}},
-        {"zero target keeps the image size", {640, 480}, {0, 0}, {640, 480}},
-        {"half-zero target keeps the image size", {640, 480}, {396, 0}, {640, 480}},
-        {"zero image has nothing to fit", {0, 0}, {396, 264}, {0, 0}},
-        {"zero image height", {640, 0}, {396, 264}, {0, 0}},
-    };
-    for (const Row& row : rows) {
-        const QSizeF fitted = imageSizeFitSizeForSize(row.image, row.target);
-        EXPECT_EQ(fitted, row.expected) << row.name << ": " << fitted.width() << "x" << fitted.height();
-        EXPECT_TRUE(std::isfinite(fitted.width()) && std::isfinite(fitted.height())) << row.name;
-    }
-}
 
 // The boost blend: processed.blendWith(original, 1 - amount).
 TEST(ImageBlend, BoostAmountsGiveTheWeightedMix)

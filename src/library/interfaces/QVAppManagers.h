@@ -8,8 +8,9 @@
 #include <functional>
 
 // The parts of the photo library's managers that the application core calls.
-// The library implements them; until a manager lands the facade holds an
-// inert stand-in (see QVDefaultAppComponentFactory).
+// The library implements them, so they live here and the library needs no
+// core header; until a manager lands the facade holds an inert stand-in (see
+// QVDefaultAppComponentFactory).
 
 // A manager the core only owns and hands out.
 class QVAppComponent {
