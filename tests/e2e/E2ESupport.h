@@ -5,10 +5,14 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -66,6 +70,30 @@ inline bool waitForLog(QProcess& process, QByteArray& log, const QString& text)
 {
     const QByteArray wanted = text.toUtf8();
     return waitForLog(process, log, [&wanted](const QByteArray& read) { return read.contains(wanted); });
+}
+
+// A colour the image tool read from a screenshot.
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+    bool operator==(const Rgb&) const = default;
+    bool isWhite() const { return r > 235 && g > 235 && b > 235; }
+    int sum() const { return r + g + b; }
+    // The largest difference of one channel.
+    int distance(const Rgb& o) const { return std::max({std::abs(r - o.r), std::abs(g - o.g), std::abs(b - o.b)}); }
+};
+
+// The colour of each point of a screenshot, by the image tool.
+inline QList<Rgb> pixelsOf(const QString& shot, const QList<QPoint>& points)
+{
+    QStringList arguments{"pixels", shot};
+    for (const QPoint& p : points)
+        arguments << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    QList<Rgb> colours;
+    for (const QByteArray& line : run(qEnvironmentVariable("VANTOREL_IMAGE_TOOL"), arguments).trimmed().split('\n')) {
+        const QList<QByteArray> rgb = line.trimmed().split(' ');
+        colours << (rgb.size() == 3 ? Rgb{rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()} : Rgb{});
+    }
+    return colours;
 }
 
 } // namespace vantorel::e2e
