@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -13,6 +14,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,6 +123,30 @@ inline void pressKeys(const Window& focus, const QString& keys)
 {
     run("xdotool", {"windowfocus", "--sync", focus.id});
     run("xdotool", {"key", "--clearmodifiers", keys});
+}
+
+// A colour the image tool read from a screenshot.
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+    bool operator==(const Rgb&) const = default;
+    bool isWhite() const { return r > 235 && g > 235 && b > 235; }
+    int sum() const { return r + g + b; }
+    // The largest difference of one channel.
+    int distance(const Rgb& o) const { return std::max({std::abs(r - o.r), std::abs(g - o.g), std::abs(b - o.b)}); }
+};
+
+// The colour of each point of a screenshot, by the image tool.
+inline QList<Rgb> pixelsOf(const QString& shot, const QList<QPoint>& points)
+{
+    QStringList arguments{"pixels", shot};
+    for (const QPoint& p : points)
+        arguments << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    QList<Rgb> colours;
+    for (const QByteArray& line : run(qEnvironmentVariable("VANTOREL_IMAGE_TOOL"), arguments).trimmed().split('\n')) {
+        const QList<QByteArray> rgb = line.trimmed().split(' ');
+        colours << (rgb.size() == 3 ? Rgb{rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()} : Rgb{});
+    }
+    return colours;
 }
 
 } // namespace vantorel::e2e

@@ -1,8 +1,9 @@
 // The real application with one photo: the enhanced photo comes in under the
 // curtain, a real drag moves the split line, the boost pill opens on a click
 // and a drag of its slider to 50 changes the photo, and a style changes it
-// again. Input is real X input (xdotool); what is on screen is read from
-// screenshots by the image tool.
+// again. The line stays out of the title bar and under the open styles strip.
+// Input is real X input (xdotool); what is on screen is read from screenshots
+// by the image tool.
 #include "E2ESupport.h"
 #include "TestSupport.h"
 
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QRect>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -181,6 +184,17 @@ TEST_F(SingleImageScreenTest, EnhancedPhotoComesInAndAnswersLineBoostAndStyle)
     EXPECT_LT(shown.left, 3.0);
     EXPECT_GT(shown.right, 15.0);
     EXPECT_NEAR(shown.linex, shown.rect.x() + shown.rect.width() / 3, 30);
+    // The resting line runs down the photo below the title bar (36 points),
+    // never through the window buttons and the import button up there.
+    {
+        const int top = shown.rect.y();
+        const QList<Rgb> column = pixelsOf(shotPath("processed"), {{shown.linex, top + 6}, {shown.linex, top + 18},
+                                                                      {shown.linex, top + 30}, {shown.linex, top + 100}});
+        ASSERT_EQ(column.size(), 4);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(column[i].isWhite()) << "the line in the title bar at y " << i;
+        EXPECT_TRUE(column[3].isWhite()) << "the line below the title bar";
+    }
 
     // A real drag moves the line under the pointer.
     const int midY = shown.rect.y() + shown.rect.height() / 2;
@@ -226,8 +240,22 @@ TEST_F(SingleImageScreenTest, EnhancedPhotoComesInAndAnswersLineBoostAndStyle)
     const qsizetype processedBefore = log.count(kProcessed);
     // The styles pill at the bottom left opens upwards into the strip (81 points high).
     click(QPoint(r.x() + 11 + 22, pillY));
+    // The strip (81 points high, 11 above the bottom) lies over the line: below
+    // its style icons the line's column shows the strip like its neighbours.
     QThread::msleep(1500);
-    tool({"grab", shotPath("styles-open")});
+    const int stripY = r.bottom() - 11 - 8;
+    const int lineX = beforeStyle.linex;
+    QList<Rgb> previousRow;
+    waitForScreen("styles-open", [&](const Screen&) {
+        const QList<Rgb> row = pixelsOf(shotPath("styles-open"), {{lineX - 14, stripY}, {lineX, stripY}, {lineX + 14, stripY}});
+        const bool settled = row == previousRow;
+        previousRow = row;
+        return settled && row.size() == 3 && row[0].distance(row[2]) < 8;
+    });
+    ASSERT_EQ(previousRow.size(), 3);
+    EXPECT_LT(previousRow[0].distance(previousRow[2]), 8) << "the strip is not open: " << shotPath("styles-open").toStdString();
+    EXPECT_LT(previousRow[1].distance(previousRow[0]), 8) << "the line shows over the open strip";
+    EXPECT_LT(previousRow[1].g, 80) << "the strip is dark";
     click(QPoint(r.x() + 11 + 44 + 8 + 18 + 44 * 3, r.bottom() - 11 - 40));
     ASSERT_TRUE(waitForLog(*app, log, [&](const QByteArray& l) { return l.count(kProcessed) > processedBefore; }, 60000))
         << log.toStdString();
@@ -235,6 +263,9 @@ TEST_F(SingleImageScreenTest, EnhancedPhotoComesInAndAnswersLineBoostAndStyle)
     const QRect enhancedSide(std::max(styled.linex, beforeStyle.linex) + 20, r.y() + 60,
                              r.right() - std::max(styled.linex, beforeStyle.linex) - 40, r.height() / 2);
     EXPECT_GT(diff(shotPath("before-style"), shotPath("styled"), enhancedSide), 4);
+    // Every effect of the chosen style found its curves, table or texture.
+    log += app->readAllStandardError();
+    EXPECT_FALSE(log.contains("not applied")) << log.toStdString();
 }
 
 } // namespace

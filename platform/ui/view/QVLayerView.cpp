@@ -756,6 +756,22 @@ QImage QVLayerView::renderToImage(double scale)
         temporary = std::make_unique<QGraphicsScene>();
         temporary->addItem(root);
     }
+    // Only this view's subtree (over what its superviews paint): views beside
+    // it or beside a superview, such as controls stacked above, stay out of
+    // the picture. They are made transparent for the moment, not hidden, so
+    // focus and hover stay as they are.
+    std::vector<std::pair<QGraphicsItem*, qreal>> muted;
+    auto mute = [&muted](QGraphicsItem* item) {
+        muted.emplace_back(item, item->opacity());
+        item->setOpacity(0);
+    };
+    for (QGraphicsItem* item = this; item->parentItem(); item = item->parentItem())
+        for (QGraphicsItem* sibling : item->parentItem()->childItems())
+            if (sibling != item)
+                mute(sibling);
+    for (QGraphicsItem* top : scene()->items())
+        if (!top->parentItem() && top != root)
+            mute(top);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -763,6 +779,8 @@ QImage QVLayerView::renderToImage(double scale)
         const QRectF source = mapRectToScene(QRectF(QPointF(0, 0), m_frame.size()));
         scene()->render(&painter, QRectF(QPointF(0, 0), size), source, Qt::IgnoreAspectRatio);
     }
+    for (const auto& [item, opacity] : muted)
+        item->setOpacity(opacity);
     if (temporary)
         temporary->removeItem(root);
     return image;

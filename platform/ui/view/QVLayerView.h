@@ -204,7 +204,8 @@ public:
     virtual void mouseMoved(QGraphicsSceneHoverEvent*) {}
     void setTracksMouseHover(bool on) { setAcceptHoverEvents(on); }
 
-    // Renders the view and its subviews (as shown now) into an ARGB image.
+    // Renders the view and its subviews (as shown now), over what its
+    // superviews paint, into an ARGB image; views beside it are left out.
     QImage renderToImage(double scale = 1.0);
 
     // QGraphicsItem

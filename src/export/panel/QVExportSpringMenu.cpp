@@ -25,6 +25,23 @@ QVLabel* makeTitle(const QColor& color, double alpha)
 }
 
 bool rightToLeft() { return QGuiApplication::layoutDirection() == Qt::RightToLeft; }
+
+// A press shrinks the collapsed title with scale springs (the scale keys, not
+// the transform); at rest it carries neither.
+bool isAtRest(const QVLayerView* label)
+{
+    return label->layerTransform().isIdentity() && label->modelValue("transform.scale.x").toDouble() == 1.0 &&
+           label->modelValue("transform.scale.y").toDouble() == 1.0;
+}
+
+void putAtRest(QVLayerView* label)
+{
+    label->removeAllAnimations();
+    label->setAnchorPoint(QPointF(0, 0));
+    label->setLayerTransform(QMatrix4x4());
+    label->setLayerValue("transform.scale.x", 1.0);
+    label->setLayerValue("transform.scale.y", 1.0);
+}
 } // namespace
 
 void QVExportSpringMenu::initialize()
@@ -98,7 +115,7 @@ void QVExportSpringMenu::layoutBands(const QSizeF& size)
     const double w = size.width();
     const double h = size.height();
     const QSizeF collapsed = m_collapsedLabel->intrinsicContentSize();
-    if (m_collapsedLabel->layerTransform().isIdentity())
+    if (isAtRest(m_collapsedLabel))
         m_collapsedLabel->setFrame(QRectF(titleOffset, h - collapsedHeight, collapsed.width(), collapsedHeight));
     const double expandedX = rightToLeft() ? 0 : menuTextOffset;
     m_expandedLabel->setFrame(QRectF(expandedX, h - collapsedHeight, std::max(0.0, w - menuTextOffset), collapsedHeight));
@@ -169,9 +186,7 @@ void QVExportSpringMenu::onDidFinishExpanding()
     m_sliding = false;
     m_pinned = false;
     // The press scaled the collapsed title; it starts the next press from rest.
-    m_collapsedLabel->removeAllAnimations();
-    m_collapsedLabel->setAnchorPoint(QPointF(0, 0));
-    m_collapsedLabel->setLayerTransform(QMatrix4x4());
+    putAtRest(m_collapsedLabel);
     // Constraint owners must now lay the pill out at its open size.
     invalidateIntrinsicContentSize();
     setNeedsLayout();

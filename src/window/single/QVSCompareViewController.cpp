@@ -109,7 +109,7 @@ void QVSCompareViewController::buildInterface()
     cs << nonNegative << m_compareLeftC << m_splitToCompareC;
 
     m_lineCenterXC = make(m_splitLineContainer, A::CenterX, m_root, A::CenterX);
-    cs << m_lineCenterXC << make(m_splitLineContainer, A::Top, m_root, A::Top)
+    cs << m_lineCenterXC << make(m_splitLineContainer, A::Top, m_root, A::Top, kSplitLineTop)
        << make(m_splitLineContainer, A::Bottom, m_root, A::Bottom)
        << (m_lineWidthC = QVLayoutConstraint::constraintWithItem(m_splitLineContainer, A::Width, R::Equal, nullptr,
                                                                  A::NotAnAttribute, 1, kSplitLineContainerWidth));

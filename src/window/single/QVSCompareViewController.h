@@ -49,6 +49,10 @@ public:
     static constexpr double kSplitLineContainerWidth = 40;
     // Gap of the labels from the top of the view, below the window's title bar.
     static constexpr double kLabelsTop = 52;
+    // The line starts below the band the window's title bar covers (the main
+    // window and the quick preview both lay a 36 pt bar over the screen), so
+    // it never runs through the window buttons or the import button.
+    static constexpr double kSplitLineTop = 36;
 
     // The application's layout direction.
     static bool isRightToLeft();

@@ -69,7 +69,9 @@ void QVStylesViewController::loadView()
     m_root = QVMakeView<QVView>();
     m_root->setBackgroundColor(Qt::transparent);
     m_background = QVMakeView<QVRoundedView>();
-    m_background->setBackgroundColor(QColor(20, 20, 22, 220));
+    // Opaque: the split line and the photo lie under the open strip and must
+    // not show through it.
+    m_background->setBackgroundColor(QColor(20, 20, 22));
     m_background->setRoundsCornersToFitHeight(true);
     m_background->setMasksToBounds(true);
     m_background->setUserInteractionEnabled(false);

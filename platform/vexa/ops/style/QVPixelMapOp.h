@@ -13,6 +13,7 @@
 //   using Resource = ...;
 //   static constexpr const char* kIdentifier, kWhat;
 //   static std::optional<Resource> load(const QVariant& data, QString* error); // nothing: no change, not an error
+// An effect without optional data passes the pixels through silently.
 //   static void map(const Resource&, float* linear); // in place, one pixel
 template <typename Traits>
 class QVPixelMapOp final : public QVEffectOp, public QVResourceOp {
@@ -30,7 +31,9 @@ public:
     {
         auto state = std::make_shared<State>();
         state->strength = std::clamp(static_cast<float>(values.empty() ? 1.0 : values[0]), 0.0f, 1.0f);
-        if (state->strength <= 0.0f)
+        // A style layer holds every style effect; one its preset does not
+        // name carries no data and has nothing to apply, which is no fault.
+        if (state->strength <= 0.0f || !optionalData.isValid())
             return state;
         QString error;
         state->resource = Traits::load(optionalData, &error);

@@ -14,7 +14,8 @@
 // data (curve points). The optional data arrives as the layer building leaves
 // it: a path (type 4), a dictionary with "QVParameterOptionalDataPathKey"
 // (type 5), or any other value. Without usable data the state is empty and
-// the kernel passes the pixels through; why is logged once per prepare.
+// the kernel passes the pixels through; why is logged once per prepare, unless
+// there is no data at all (an effect the preset does not use).
 class QVResourceOp {
 public:
     virtual ~QVResourceOp() = default;

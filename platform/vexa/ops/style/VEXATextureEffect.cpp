@@ -114,7 +114,8 @@ public:
             return state;
         state->amount = std::clamp(static_cast<float>(v[0]), 0.0f, 1.0f);
         state->mode = static_cast<QVBlendMode::Kind>(std::clamp(static_cast<int>(std::lround(v[1])), 0, 8));
-        if (state->amount <= 0.0f)
+        // Unnamed by the style's preset: no texture to lay over, and no fault.
+        if (state->amount <= 0.0f || !optionalData.isValid())
             return state;
         QString error;
         if (!loadTexture(qvresource::pathOf(optionalData), state->texture, error)) {

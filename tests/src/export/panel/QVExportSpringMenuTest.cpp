@@ -135,6 +135,33 @@ TEST_F(ExportSpringMenuTest, RowChoiceIsReportedAfterTheCollapse)
     EXPECT_EQ(delegate.expandedWhenReported, (QList<bool>{false}));
 }
 
+// The press that opens the menu shrinks its title; once the menu is closed
+// again the title is back at its full size, centred, as before the press.
+TEST_F(ExportSpringMenuTest, TitleIsWholeAndCentredAgainAfterAPressOpensTheMenu)
+{
+    menu->setCollapsedTitle("EXPORT 2 PHOTOS");
+    window->contentView()->layoutSubtreeIfNeeded();
+    QVLabel* title = menu->collapsedLabel();
+    const QRectF rest = title->frame();
+    const QImage before = renderForReview(*window->contentView(), "export-menu-title-before");
+
+    pressAt(*menu, sceneCentreOf(menu));
+    scoped.clock.advance(0.2);
+    EXPECT_LT(title->modelValue("transform.scale.x").toDouble(), 1.0) << "the press shrinks the title";
+    releaseAt(*menu, sceneCentreOf(menu));
+    settle();
+    ASSERT_TRUE(menu->isExpanded());
+    menu->switchAndHandleMenu(QVExportTypeNone);
+    settle();
+    ASSERT_FALSE(menu->isExpanded());
+
+    EXPECT_DOUBLE_EQ(title->modelValue("transform.scale.x").toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(title->modelValue("transform.scale.y").toDouble(), 1.0);
+    EXPECT_EQ(title->frame(), rest);
+    const QImage after = renderForReview(*window->contentView(), "export-menu-title-after");
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(ExportSpringMenuTest, ReleaseOutsideEveryRowChoosesNothing)
 {
     menu->switchAndHandleMenu(QVExportTypeNone);

@@ -2,7 +2,8 @@
 // loaded through the styles manager, each style installed the way a photo
 // gets it, and rendered by the engine on a generated photo. A style that
 // loads but renders nothing, renders the same as another, or breaks the
-// photo (blank, clipped flat, wrong size) fails here.
+// photo (blank, clipped flat, wrong size) fails here, and so does an effect
+// of a style that does not reach the render.
 #include "BundleStylesManager.h"
 #include "TestSupport.h"
 #include "foundation/QVNotificationCenter.h"
@@ -124,6 +125,65 @@ TEST(ShippedStylesRender, EveryCatalogueStyleRendersALookOfItsOwn)
     // Taking the style away gives the plain photo back.
     QVPresetHelpers::installLayersCreatedWithPresets({}, false, *processor);
     EXPECT_LT(meanDifference(render(*processor), plain), 0.5);
+}
+
+// The style's dictionary without the effect at (layer, effect), as a preset
+// of its own (a fresh uuid, so installing it rebuilds the style group).
+std::shared_ptr<QVPreset> withoutEffect(const QVPreset& style, qsizetype layerIndex, qsizetype effectIndex)
+{
+    QVariantMap dict = style.serialize();
+    dict.remove(QVPreset::kUUIDKey);
+    QVariantList layers = dict.value(QVPreset::kLayersKey).toList();
+    QVariantMap layer = layers[layerIndex].toMap();
+    QVariantList effects = layer.value("Effects").toList();
+    effects.removeAt(effectIndex);
+    layer.insert("Effects", effects);
+    layers[layerIndex] = layer;
+    dict.insert(QVPreset::kLayersKey, layers);
+    dict.insert("Name", style.name() + " without one effect");
+    return QVPreset::initWithDic(dict);
+}
+
+// Every effect a shipped style names shows in the render (its curves, table,
+// texture or values really arrive), and no effect of the style layer, named
+// or not, reports data it could not use.
+TEST(ShippedStylesRender, EveryEffectAStyleNamesShowsInTheRender)
+{
+    QVNotificationCenter center;
+    QVStylesManager manager(bundleStylesConfiguration(center));
+    const auto styles = manager.styles();
+    ASSERT_FALSE(styles.isEmpty());
+    const QString photoPath = makeTempDir() + "/photo.png";
+    ASSERT_TRUE(generatedPhoto().save(photoPath));
+    auto processor = QVImageProcessor::create();
+    std::promise<QImage> loaded;
+    processor->loadImageAtURL(photoPath, QSizeF(generatedPhoto().size()), [&](const QImage& image) { loaded.set_value(image); });
+    ASSERT_FALSE(loaded.get_future().get().isNull());
+
+    int effectsSeen = 0;
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style->name().toStdString());
+        testing::internal::CaptureStderr();
+        QVPresetHelpers::installLayersCreatedWithPresets({style}, false, *processor);
+        const QImage look = render(*processor);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("not applied"), std::string::npos) << log;
+        EXPECT_EQ(log.find("not one of its"), std::string::npos) << log;
+
+        const QVariantList layers = style->layersInfo().value(QVPreset::kLayersKey).toList();
+        for (qsizetype l = 0; l < layers.size(); ++l) {
+            const QVariantList effects = layers[l].toMap().value("Effects").toList();
+            for (qsizetype e = 0; e < effects.size(); ++e) {
+                const QString id = effects[e].toMap().value("Identifier").toString();
+                SCOPED_TRACE(id.toStdString());
+                QVPresetHelpers::installLayersCreatedWithPresets({withoutEffect(*style, l, e)}, false, *processor);
+                // Even the lightest vignette or grain of the catalogue moves the mean by more.
+                EXPECT_GT(meanDifference(render(*processor), look), 0.3) << "the effect changes nothing";
+                ++effectsSeen;
+            }
+        }
+    }
+    EXPECT_GE(effectsSeen, 20);
 }
 
 } // namespace

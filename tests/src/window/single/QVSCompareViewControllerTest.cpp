@@ -46,6 +46,9 @@ TEST(QVSCompareViewControllerTest, FactorAndDragFollowTheWorkedExampleInBothDire
         Direction direction(d);
         auto vc = makeCompare(1000, 30);
         EXPECT_EQ(vc->positionRange(), (QVSPositionRange{30, 970}));
+        // Down the photo from below the window's title bar to the bottom edge.
+        EXPECT_EQ(vc->splitLineContainer()->frame().top(), 36);
+        EXPECT_EQ(vc->splitLineContainer()->frame().bottom(), 500);
         vc->setSplitFactor(0.5);
         EXPECT_EQ(vc->sLineCenterXConstraint()->constant(), 15);
         vc->view()->layoutSubtreeIfNeeded();
