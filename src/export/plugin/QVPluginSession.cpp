@@ -42,7 +42,9 @@ QVPluginControllerEnvironment QVPluginControllerEnvironment::standard()
     e.showSaveAlert = [](const QString& details) { QVVantorelAlerts::showAlertImageCannotBeSaved(details); };
     e.cancelProcessingAndClean = [] { QVApp::cancelProcessingAndClean(true); };
     e.postWillTerminate = [] { QVNotificationCenter::defaultCenter().post(kQVApplicationWillTerminateNotification); };
-    e.terminate = [] { QCoreApplication::quit(); };
+    // Not quit(): that asks the windows first, and the main window answers a
+    // close in plug-in mode by cancelling the run, so it never closes.
+    e.terminate = [] { QCoreApplication::exit(0); };
     e.recordChoices = [] { QVPluginSession::recordChoices(); };
     e.anyHostInstalled = [] { return false; };
     e.showInstaller = [](const QVPluginLaunchInfo&) { QVLogWarning("the plug-in installer is not part of this build"); };
