@@ -128,6 +128,8 @@ protected:
         app.setApplicationPath(VANTOREL_REAL_APPLICATION);
         app.set("VANTOREL_RESOURCES", qEnvironmentVariable("VANTOREL_RESOURCES").toStdString());
         app.set("QT_QPA_PLATFORM", "xcb");
+        // The interactive runs follow the application's debug log.
+        app.set("VANTOREL_LOG_LEVEL", "8");
         QDir().mkpath(qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots");
     }
     void TearDown() override { unsetenv("DISPLAY"); }
