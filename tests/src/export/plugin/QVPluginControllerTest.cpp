@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QRegularExpression>
 
 namespace {
@@ -487,3 +488,46 @@ TEST(PluginPanel, DoneAppliesAndTheRunEndsWithTheSave)
               (QStringList{"post app_termination_ok", "after 1 s", "terminate"}));
 }
 
+
+TEST(PluginPanel, OneControlOpensAtATimeAndAPressOutsideClosesIt)
+{
+    QVScopedManualClock clock;
+    QGraphicsScene scene; // owns the overlay
+    auto* overlay = new QVPluginSingleExportView(7, QVExportBeginPills::standIns());
+    overlay->initialize();
+    scene.addItem(overlay);
+    overlay->setFrame(QRectF(0, 0, 900, 120));
+    auto settle = [&] {
+        for (int i = 0; i < 40; ++i) {
+            clock.clock.advance(0.1);
+            overlay->layoutSubtreeIfNeeded();
+        }
+    };
+    settle();
+    QVSpringMenu* slider = overlay->sliderMenu();
+    QVHorizontalRoundedSpringContainer* styles = overlay->stylesContainer();
+    auto centreOf = [](QVLayerView* v) { return v->mapToScene(v->rect().center()); };
+
+    slider->switchExpanded();
+    settle();
+    ASSERT_TRUE(slider->isExpanded());
+    EXPECT_FALSE(styles->userInteractionEnabled()) << "the strip is off while the slider is open";
+    EXPECT_DOUBLE_EQ(styles->alphaValue(), 0.0);
+    overlay->onMouseDown(centreOf(slider));
+    settle();
+    EXPECT_TRUE(slider->isExpanded()) << "a press inside the open control does nothing extra";
+    overlay->onMouseDown(QPointF(895, 5)); // above DONE
+    settle();
+    EXPECT_FALSE(slider->isExpanded()) << "a press elsewhere closes it";
+    EXPECT_TRUE(styles->userInteractionEnabled());
+    EXPECT_DOUBLE_EQ(styles->alphaValue(), 1.0) << "the strip is back at the enabled overlay's value";
+
+    // Switching the overlay off while a control is open closes it.
+    styles->switchExpanded();
+    settle();
+    ASSERT_TRUE(styles->isExpanded());
+    EXPECT_DOUBLE_EQ(overlay->actionButton()->alphaValue(), 0.0) << "DONE and the slider fade while the strip is open";
+    overlay->setUserInteractionEnabled(false);
+    settle();
+    EXPECT_FALSE(styles->isExpanded());
+}
