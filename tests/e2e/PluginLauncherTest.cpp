@@ -1,7 +1,7 @@
 // The launcher with one JPEG, as a photo-library host starts it: it adds the
-// plug-in flags itself and waits; the real application shows the photo, a
-// real click on DONE applies, and the file comes back as an enhanced JPEG
-// that kept the source's metadata.
+// plug-in flags itself and, for the last file, does not wait; the real
+// application shows the photo, a real click on DONE applies, and the file
+// comes back as an enhanced JPEG that kept the source's metadata.
 #include "E2ESupport.h"
 #include "TestSupport.h"
 
@@ -20,27 +20,6 @@ using namespace vantorel::e2e;
 
 QByteArray tool(const QStringList& arguments) { return run(qEnvironmentVariable("VANTOREL_IMAGE_TOOL"), arguments); }
 
-QRect largestWindow()
-{
-    QRect best;
-    for (const QByteArray& id : run("xdotool", {"search", "--onlyvisible", "--name", ""}).split('\n')) {
-        if (id.trimmed().isEmpty())
-            continue;
-        QMap<QByteArray, int> g;
-        for (const QByteArray& line :
-             run("xdotool", {"getwindowgeometry", "--shell", QString::fromLatin1(id.trimmed())}).split('\n')) {
-            const QList<QByteArray> kv = line.split('=');
-            if (kv.size() == 2)
-                g.insert(kv[0], kv[1].toInt());
-        }
-        const QRect r(g.value("X"), g.value("Y"), g.value("WIDTH"), g.value("HEIGHT"));
-        // Windows as large as the screen are the toolkit's own, not the main window.
-        if (r.width() < 1280 && r.width() * r.height() > best.width() * best.height())
-            best = r;
-    }
-    return best;
-}
-
 // Mean of R+G+B over a grid of points of the photo.
 double brightness(const QString& image, int width, int height)
 {
@@ -55,15 +34,37 @@ double brightness(const QString& image, int width, int height)
     return values.isEmpty() ? 0 : sum / values.size() * 3;
 }
 
+// The process is gone (or a zombie nobody reaped yet).
+bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+bool waitForEnd(qint64 pid, int boundMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!processEnded(pid)) {
+        if (timer.elapsed() > boundMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
 } // namespace
 
-// Not yet seen passing: it clicks DONE as the filter's interactive round trip
-// does, which does not reach the application yet.
-TEST(PluginLauncher, DISABLED_JpegComesBackEnhancedWithItsMetadata)
+TEST(PluginLauncher, JpegComesBackEnhancedWithItsMetadata)
 {
     ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
     const QString dir = vantorel::test::makeTempDir("launcher");
-    QDir().mkpath(qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots");
+    const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
+    QDir().mkpath(shots);
     const QString photo = QDir(dir).filePath("holiday.jpg");
     const QString before = QDir(dir).filePath("before.jpg");
     ASSERT_EQ(tool({"dullphoto", photo, "1200", "800"}).size(), 0);
@@ -75,34 +76,46 @@ TEST(PluginLauncher, DISABLED_JpegComesBackEnhancedWithItsMetadata)
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(QFile::copy(photo, before));
 
+    // The application inherits the launcher's standard error: its log.
+    const QString logPath = QDir(dir).filePath("application.log");
     QProcess launcher;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VANTOREL_APP_PATH", qEnvironmentVariable("VANTOREL_APP"));
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("VANTOREL_LOG_LEVEL", "8");
     launcher.setProcessEnvironment(env);
-    launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher.setStandardErrorFile(logPath);
     launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), {photo});
     ASSERT_TRUE(launcher.waitForStarted(kStartBoundMs));
-
-    // DONE answers once the photo is processed; earlier clicks are ignored.
-    QElapsedTimer timer;
-    timer.start();
-    bool shot = false;
-    while (!launcher.waitForFinished(1000) && timer.elapsed() < 120000) {
-        const QRect w = largestWindow();
-        if (w.width() < 400 || timer.elapsed() < 6000)
-            continue;
-        if (!shot) {
-            tool({"grab", qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots/launcher-plugin-screen.png"});
-            shot = true;
-        }
-        const QPoint done(w.right() - 11 - 61, w.bottom() - 11 - 22);
-        run("xdotool", {"mousemove", QString::number(done.x()), QString::number(done.y())});
-        run("xdotool", {"click", "1"});
-    }
-    ASSERT_EQ(launcher.state(), QProcess::NotRunning);
+    // The last (here the only) file is not waited for: the launcher is done at once.
+    ASSERT_TRUE(launcher.waitForFinished(kStartBoundMs));
     EXPECT_EQ(launcher.exitCode(), 0);
+    auto log = [&logPath] {
+        QFile file(logPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    auto logHas = [](const char* text) { return [text](const QByteArray& read) { return read.contains(text); }; };
+
+    // DONE takes the mouse once the photo is processed and the screen has come to rest.
+    ASSERT_TRUE(waitForLogFile(logPath, logHas("export state: QVExportImageViewControllerState_Processed"),
+                               2 * kStartBoundMs))
+        << log();
+    ASSERT_TRUE(waitForLogFile(logPath, logHas("plug-in overlay takes the mouse"))) << log();
+    const std::optional<Window> window = waitForSettledWindow(shots + "/launcher-plugin-screen.png");
+    ASSERT_TRUE(window && window->frame.width() > 400) << log();
+    const qint64 pid = run("xdotool", {"getwindowpid", window->id}).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+
+    const QRect w = window->frame;
+    const QPoint done(w.right() - 11 - 61, w.bottom() - 11 - 22);
+    bool applied = false;
+    for (int attempt = 0; attempt < 5 && !applied; ++attempt) {
+        clickAt(done);
+        applied = waitForLogFile(logPath, logHas("export state: QVExportImageViewControllerState_Exporting"), 3000);
+    }
+    ASSERT_TRUE(applied) << log();
+    ASSERT_TRUE(waitForEnd(pid, 2 * kStartBoundMs)) << log();
+    EXPECT_TRUE(QByteArray::fromStdString(log()).contains("\"app_termination_ok\"")) << log();
 
     QFile result(photo);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));

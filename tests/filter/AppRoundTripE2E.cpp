@@ -3,6 +3,7 @@
 // and waits; the document comes back enhanced (automatic run and a real click
 // on DONE) or untouched (the Cancel menu item's key).
 
+#include "E2ESupport.h"
 #include "FilterTestHost.h"
 #include "FilterTestSupport.h"
 
@@ -11,19 +12,23 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QMap>
-#include <QProcess>
+#include <QFile>
 #include <QRect>
-#include <QThread>
 
-#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <future>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 using namespace filtertest;
+using vantorel::e2e::clickAt;
+using vantorel::e2e::run;
+using vantorel::e2e::Window;
+using vantorel::e2e::waitForLogFile;
+using vantorel::e2e::waitForSettledWindow;
 
 namespace {
 
@@ -61,42 +66,55 @@ double mean(const Document& d)
     return sum / double(n) / (d.depth == 16 ? 32768.0 : 255.0);
 }
 
-QByteArray run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput();
-}
-
-// The largest visible top-level window below the screen's size: the
-// application's main window (the filter's status window is small).
-QRect applicationWindow()
-{
-    QRect best;
-    const QList<QByteArray> ids = run("xdotool", {"search", "--onlyvisible", "--name", ""}).split('\n');
-    for (const QByteArray& id : ids) {
-        if (id.trimmed().isEmpty())
-            continue;
-        const QByteArray shell = run("xdotool", {"getwindowgeometry", "--shell", QString::fromLatin1(id.trimmed())});
-        QMap<QByteArray, int> g;
-        for (const QByteArray& line : shell.split('\n')) {
-            const QList<QByteArray> kv = line.split('=');
-            if (kv.size() == 2)
-                g.insert(kv[0], kv[1].toInt());
+// The filter and the application it starts write to this process's standard
+// error: for as long as it lives, that goes to a file the test can read.
+class StandardErrorToFile {
+public:
+    explicit StandardErrorToFile(const QString& path) : m_path(path)
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        const int fd = open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            dup2(fd, STDERR_FILENO);
+            close(fd);
         }
-        const int x = g.value("X"), y = g.value("Y"), w = g.value("WIDTH"), h = g.value("HEIGHT");
-        // Windows as large as the screen are the toolkit's own, not the main window.
-        if (w < 1280 && w * h > best.width() * best.height())
-            best = QRect(x, y, w, h);
     }
-    return best;
-}
+    ~StandardErrorToFile()
+    {
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+    }
+    QString path() const { return m_path; }
+    std::string text() const
+    {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
 
-void grab(const QString& name)
+private:
+    QString m_path;
+    int m_saved = -1;
+};
+
+// A failed step leaves the application waiting for the user, and the host
+// with it: on the way out it is asked to end (SIGTERM), as a user would quit.
+struct EndApplicationOnExit {
+    std::future<int16_t>& result;
+    ~EndApplicationOnExit()
+    {
+        if (!result.valid() || result.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            return;
+        if (const std::optional<Window> window = vantorel::e2e::largestWindow())
+            if (const qint64 pid = run("xdotool", {"getwindowpid", window->id}).trimmed().toLongLong(); pid > 0)
+                kill(pid_t(pid), SIGTERM);
+    }
+};
+
+std::function<bool(const QByteArray&)> logHas(const char* text)
 {
-    run(qEnvironmentVariable("VANTOREL_IMAGE_TOOL"),
-        {"grab", qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots/filter-" + name + ".png"});
+    return [text](const QByteArray& read) { return read.contains(text); };
 }
 
 class FilterAppRoundTrip : public ::testing::Test {
@@ -110,6 +128,8 @@ protected:
         app.setApplicationPath(VANTOREL_REAL_APPLICATION);
         app.set("VANTOREL_RESOURCES", qEnvironmentVariable("VANTOREL_RESOURCES").toStdString());
         app.set("QT_QPA_PLATFORM", "xcb");
+        // The interactive runs follow the application's debug log.
+        app.set("VANTOREL_LOG_LEVEL", "8");
         QDir().mkpath(qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots");
     }
     void TearDown() override { unsetenv("DISPLAY"); }
@@ -162,52 +182,60 @@ TEST_F(FilterAppRoundTrip, AutomaticRunReplaysTheRecordedChoicesAtEachDepth)
     EXPECT_LT(half8, full8 - 0.01);
 }
 
-// Not yet passing: the click on DONE does not reach the application when the
-// filter started it (it does when the application is started directly).
-TEST_F(FilterAppRoundTrip, DISABLED_RealClickOnDoneAppliesAndCancelKeyLeavesTheDocument)
+TEST_F(FilterAppRoundTrip, RealClickOnDoneAppliesAndCancelKeyLeavesTheDocument)
 {
     struct Row {
         const char* name;
+        int depth;
         bool apply;
-    } rows[] = {{"done", true}, {"cancel", false}};
+    } rows[] = {{"done-8", 8, true}, {"done-16", 16, true}, {"cancel", 8, false}};
+    const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const Document original = dullDocument(8);
+        const Document original = dullDocument(r.depth);
         FilterTestHost host(original);
+        const StandardErrorToFile log(QDir(vantorel::test::makeTempDir("roundtrip")).filePath("application.log"));
         auto result = runFilter(host);
-        QElapsedTimer timer;
-        timer.start();
-        bool shot = false;
-        // DONE answers once the photo is processed; until then the click is ignored.
-        while (result.wait_for(std::chrono::milliseconds(1000)) != std::future_status::ready &&
-               timer.elapsed() < 120000) {
-            const QRect w = applicationWindow();
-            if (w.width() < 400)
-                continue;
-            if (!shot && timer.elapsed() > 8000) {
-                grab(QStringLiteral("plugin-screen"));
-                shot = true;
+        const EndApplicationOnExit end{result};
+
+        // The overlay takes the mouse once the photo is processed; the click
+        // waits for the screen and the window to come to rest.
+        ASSERT_TRUE(waitForLogFile(log.path(), logHas("plug-in overlay takes the mouse"), 60000)) << log.text();
+        const std::optional<Window> window =
+            waitForSettledWindow(shots + QStringLiteral("/filter-plugin-screen-%1.png").arg(r.name));
+        ASSERT_TRUE(window && window->frame.width() > 400) << log.text();
+        const QRect w = window->frame;
+        if (r.apply) {
+            // DONE: 123 × 44 at 11 from the bottom right.
+            const QPoint done(w.right() - 11 - 61, w.bottom() - 11 - 22);
+            bool applied = false;
+            for (int attempt = 0; attempt < 5 && !applied; ++attempt) {
+                clickAt(done);
+                applied = waitForLogFile(log.path(), logHas("export state: QVExportImageViewControllerState_Exporting"), 3000);
             }
-            if (timer.elapsed() < 8000)
-                continue;
-            if (r.apply) {
-                const QPoint done(w.right() - 11 - 61, w.bottom() - 11 - 22);
-                run("xdotool", {"mousemove", QString::number(done.x()), QString::number(done.y())});
-                run("xdotool", {"click", "1"});
-            } else {
-                run("xdotool", {"mousemove", QString::number(w.center().x()), QString::number(w.center().y())});
+            ASSERT_TRUE(applied) << log.text();
+        } else {
+            // The Cancel menu item's key, with the pointer over the window that takes the keys.
+            run("xdotool", {"mousemove", "--sync", QString::number(w.center().x()), QString::number(w.center().y())});
+            bool cancelled = false;
+            for (int attempt = 0; attempt < 5 && !cancelled; ++attempt) {
                 run("xdotool", {"key", "ctrl+s"});
+                cancelled = waitForLogFile(log.path(), logHas("\"app_termination_cancel\""), 3000);
             }
+            ASSERT_TRUE(cancelled) << log.text();
         }
-        ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready)
-            << "main window " << applicationWindow().x() << "," << applicationWindow().y() << " "
-            << applicationWindow().width() << "x" << applicationWindow().height();
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready) << log.text();
+        const Document& after = host.document();
+        EXPECT_EQ(after.width, original.width);
+        EXPECT_EQ(after.height, original.height);
+        EXPECT_EQ(after.mode, original.mode);
+        EXPECT_EQ(after.depth, original.depth);
         if (r.apply) {
             EXPECT_EQ(result.get(), noErr);
-            EXPECT_GT(mean(host.document()), mean(original) + 0.03);
+            EXPECT_GT(mean(after), mean(original) + 0.03) << log.text();
         } else {
             EXPECT_EQ(result.get(), userCanceledErr);
-            EXPECT_EQ(host.document().samples, original.samples);
+            EXPECT_EQ(after.samples, original.samples);
         }
     }
 }

@@ -304,7 +304,8 @@ bool QVMenuController::validateMenuItem(QAction* item, const QVMenuValidationSta
         hidden = R;
         break;
     case QVMenuTag::PluginCancel:
-        hidden = !X;
+        // In plug-in mode Cancel also ends the run when nothing is exporting.
+        hidden = !X && !P;
         break;
     case QVMenuTag::LensCorrection:
         enabled = !R && !X && H && s.hasRAWFiles;

@@ -138,6 +138,7 @@ protected:
     void prepareViewsForExportWithType(unsigned type, quint64 filesCount);
     void setFocus(bool on);
     QStringList pathsToShare() const;
+    const QVExportPanelServices& services() const { return m_services; }
 
 private:
     void changeVisibility(const QList<QVLayerView*>& hide, const QList<QVLayerView*>& show,

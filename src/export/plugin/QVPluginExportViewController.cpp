@@ -99,7 +99,8 @@ QVLayerView* QVPluginExportViewController::createBeginView()
     QVExportManagable* manager = exportManager();
     const unsigned count = manager ? unsigned(manager->paths().size()) : 0;
     auto* overlay = new QVPluginSingleExportView(overlayElementsForDelegate(m_layoutDelegate, count),
-                                                 QVExportBeginPills::shared());
+                                                 services().beginPills ? services().beginPills()
+                                                                       : QVExportBeginPills::shared());
     overlay->initialize();
     if (m_layoutDelegate) {
         const QStringList originals = m_layoutDelegate->originalImagesPaths();

@@ -44,7 +44,9 @@ QVPluginControllerEnvironment QVPluginControllerEnvironment::standard()
     e.showSaveAlert = [](const QString& details) { QVVantorelAlerts::showAlertImageCannotBeSaved(details); };
     e.cancelProcessingAndClean = [] { QVApp::cancelProcessingAndClean(true); };
     e.postWillTerminate = [] { QVNotificationCenter::defaultCenter().post(kQVApplicationWillTerminateNotification); };
-    e.terminate = [] { QCoreApplication::quit(); };
+    // Not quit(): that asks the windows first, and the main window answers a
+    // close in plug-in mode by cancelling the run, so it never closes.
+    e.terminate = [] { QCoreApplication::exit(0); };
     e.recordChoices = [] { QVPluginSession::recordChoices(); };
     e.anyHostInstalled = [] { return QVVantorelPluginsInstaller::sharedInstaller().hasInstalledHost(); };
     e.makeInstallWindow = [](const QVPluginLaunchInfo& info) {

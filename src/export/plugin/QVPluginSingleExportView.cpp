@@ -1,5 +1,6 @@
 #include "export/plugin/QVPluginSingleExportView.h"
 
+#include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
 #include "library/validation/PathRAW.h"
 #include "services/QVSLocalization.h"
@@ -168,6 +169,8 @@ void QVPluginSingleExportView::setOriginalImagePath(const QString& path)
 
 void QVPluginSingleExportView::setUserInteractionEnabled(bool enabled)
 {
+    if (enabled != userInteractionEnabled())
+        QVLogDebug("plug-in overlay %s", enabled ? "takes the mouse" : "ignores the mouse");
     QVView::setUserInteractionEnabled(enabled);
     sliderMenu()->setUserInteractionEnabled(enabled);
     stylesContainer()->setUserInteractionEnabled(enabled);

@@ -103,6 +103,7 @@ protected:
     QList<QVLayerView*> viewsPool() override;
     void prepareToTransitionWithViewsToShow(QList<QVLayerView*>& viewsToShow, QList<QVLayerView*>& viewsToHide,
                                             qint64 state) override;
+    const QVExportPanelServices& panelServices() const { return m_panelServices; }
 
 private:
     void buildContextMenu();

@@ -2,7 +2,7 @@
 
 QVExportViewController* QVPluginSingleImageViewController::createExportViewController()
 {
-    return new QVPluginExportViewController(this);
+    return new QVPluginExportViewController(this, panelServices());
 }
 
 QStringList QVPluginSingleImageViewController::originalImagesPaths()

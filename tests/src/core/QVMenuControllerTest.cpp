@@ -186,6 +186,7 @@ TEST(MenuValidation, RulesTable)
         {"apply when idle", 20400, none, false, true},
         {"cancel without export", 20500, none, true, true},
         {"cancel while exporting", 20500, [](auto& s) { s.exporting = true; }, false, true},
+        {"cancel in plug-in mode without export", 20500, [](auto& s) { s.pluginMode = true; }, false, true},
         {"lens without RAW", 20701, none, false, false},
         {"lens with RAW", 20701, [](auto& s) { s.hasRAWFiles = true; }, false, true},
         {"lens with RAW while H is off", 20701, [](auto& s) { s.hasRAWFiles = true; s.importExportEnabled = false; }, false, false},

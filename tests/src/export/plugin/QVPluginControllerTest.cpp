@@ -1,11 +1,19 @@
 // The plug-in controller: where results go and in which format, one run's
 // order of reports and notices, failures and cancels never told as success,
-// and the one-time installer offer.
+// and the one-time installer offer. The plug-in panel: its overlay's
+// controls by mask, its progress title by host, and the menu's Apply and
+// Cancel driving the controller.
 
 #include "export/plugin/QVPluginController.h"
+#include "export/plugin/QVPluginExportViewController.h"
 #include "export/plugin/QVPluginInstallWindowController.h"
+#include "export/plugin/QVPluginSingleExportView.h"
 #include "export/saving/QVImageSaver.h"
+#include "foundation/QVNotificationCenter.h"
 #include "foundation/QVUserDefaults.h"
+#include "services/QVSLocalization.h"
+#include "ui/animation/QVAnimationClock.h"
+#include "window/QVWindowScreens.h"
 
 #include "ExportFakes.h"
 #include "PhotoFixtures.h"
@@ -16,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QRegularExpression>
 
 namespace {
 
@@ -335,4 +345,193 @@ TEST(PluginControllerOffer, ShownOnceWhenAHostIsFoundAndCheckedAgainOtherwise)
     EXPECT_EQ(rig.installerShown, 1);
     EXPECT_TRUE(QVUserDefaults(rig.folder + "/defaults.ini").boolForKey(key));
     EXPECT_EQ(rig.controller->launchInfo().pluginAppName, "Vantorel3");
+}
+
+namespace {
+
+class FixedLayout : public QVOverlayElementLayoutDelegate {
+public:
+    explicit FixedLayout(bool answers, unsigned mask = 0) : m_answers(answers), m_mask(mask) {}
+    bool respondsToOverlayElementsLayout() const override { return m_answers; }
+    unsigned overlayElementsLayoutWithPathsCount(unsigned count) override
+    {
+        counts << count;
+        return m_mask;
+    }
+    QStringList originalImagesPaths() override { return originals; }
+    QList<unsigned> counts;
+    QStringList originals;
+
+private:
+    bool m_answers;
+    unsigned m_mask;
+};
+
+// A plug-in panel whose manager is a controller of the rig.
+struct PanelRig : Rig {
+    QVScopedManualClock clock;
+    FixedLayout layout{true, 7};
+    std::unique_ptr<QVPluginExportViewController> panel;
+
+    PanelRig()
+    {
+        QVExportPanelServices services = QVExportPanelServices::defaults();
+        services.makeManager = [this](unsigned) -> std::unique_ptr<QVExportManagable> {
+            return std::make_unique<QVPluginController>(env);
+        };
+        services.playCompleteSound = [] {};
+        services.beginPills = [] { return QVExportBeginPills::standIns(); };
+        panel = std::make_unique<QVPluginExportViewController>(&layout, services);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 30; ++i)
+            clock.clock.advance(0.1);
+    }
+};
+
+} // namespace
+
+TEST(PluginPanel, OverlayMaskComesFromTheDelegateAndItsBitsAreTheControls)
+{
+    FixedLayout silent(false);
+    struct Row {
+        const char* name;
+        QVOverlayElementLayoutDelegate* delegate;
+        unsigned expected;
+    };
+    FixedLayout button(true, QVPluginOverlayButton), sliderAndStyles(true, 6);
+    const Row masks[] = {
+        {"no delegate: all three", nullptr, 7},
+        {"a delegate that does not answer: all three", &silent, 7},
+        {"the gallery's answer: the button alone", &button, 1},
+        {"several photos on the single screen", &sliderAndStyles, 6},
+    };
+    for (const Row& r : masks) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(QVPluginExportViewController::overlayElementsForDelegate(r.delegate, 3), r.expected);
+    }
+    EXPECT_EQ(sliderAndStyles.counts, QList<unsigned>{3}) << "asked with the number of paths";
+
+    // Each bit puts its control on the overlay, and only its control.
+    for (unsigned mask = 1; mask <= 7; ++mask) {
+        SCOPED_TRACE(mask);
+        QVPluginSingleExportView overlay(mask, QVExportBeginPills::standIns());
+        overlay.initialize();
+        EXPECT_EQ(overlay.actionButton()->superview() == &overlay, bool(mask & 1));
+        EXPECT_EQ(overlay.sliderMenu()->superview() == &overlay, bool(mask & 2));
+        EXPECT_EQ(overlay.stylesContainer()->superview() == &overlay, bool(mask & 4));
+    }
+}
+
+TEST(PluginPanel, ProgressTitleNamesTheHost)
+{
+    const std::pair<QVPluginOwner, const char*> rows[] = {
+        {QVPluginOwner::Photoshop, "SAVING TO PHOTOSHOP"},
+        {QVPluginOwner::Lightroom, "SAVING COPY TO LIGHTROOM"},
+        {QVPluginOwner::Elements, "Unknown"},
+        {QVPluginOwner::None, "Unknown"},
+    };
+    for (const auto& [owner, key] : rows)
+        EXPECT_EQ(QVPluginExportViewController::progressTitleKeyForOwner(owner), QString::fromLatin1(key)) << key;
+}
+
+TEST(PluginPanel, OverlayCarriesTheOnePhotoAndThePathsCount)
+{
+    PanelRig rig;
+    const QString a = rig.photo("a.jpg");
+    rig.mode.collection = {a};
+    rig.layout.originals = {a};
+    auto* overlay = dynamic_cast<QVPluginSingleExportView*>(rig.panel->exportBeginView());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(rig.layout.counts, QList<unsigned>{1});
+    EXPECT_EQ(overlay->elements(), 7u);
+    EXPECT_EQ(overlay->originalImagePath(), a);
+    EXPECT_EQ(overlay->actionButton()->title(), QVSLocalization::localizedStringForKey("Done").toUpper());
+}
+
+TEST(PluginPanel, MenuCancelCancelsTheRunningExportFirstThenThePluginRun)
+{
+    PanelRig rig;
+    const QString a = rig.photo("a.jpg");
+    rig.mode.collection = {a};
+    rig.panel->view();
+    QVNotificationCenter& center = QVNotificationCenter::defaultCenter();
+
+    center.post(kQVApplyPluginNotificationName);
+    EXPECT_EQ(rig.panel->currentState(), 1) << "in progress";
+    EXPECT_EQ(rig.engine->pendingPaths(), QStringList{a});
+    center.post(kQVApplyPluginNotificationName);
+    EXPECT_EQ(rig.engine->requests.size(), 1) << "a second Apply while the run goes is ignored";
+
+    center.post(kQVCancelPluginNotificationName);
+    rig.settle();
+    EXPECT_EQ(rig.panel->currentState(), 0) << "back to the overlay; the plug-in run goes on";
+    rig.engine->complete(a);
+    rig.runDelayed();
+    EXPECT_TRUE(rig.saved.isEmpty()) << "the cancelled run never saves";
+    EXPECT_FALSE(rig.log.contains("terminate"));
+
+    center.post(kQVCancelPluginNotificationName);
+    rig.runDelayed();
+    EXPECT_EQ(rig.log, (QStringList{"post app_termination_cancel", "cancel-mode", "clean", "after 0.3 s",
+                                    "will-terminate", "terminate"}));
+}
+
+TEST(PluginPanel, DoneAppliesAndTheRunEndsWithTheSave)
+{
+    PanelRig rig;
+    const QString a = rig.photo("a.jpg");
+    rig.mode.collection = {a};
+    rig.panel->exportActionedBasicViewDidClickActionButton(
+        dynamic_cast<QVExportActionedBasicView*>(rig.panel->exportBeginView()));
+    ASSERT_TRUE(rig.engine->complete(a));
+    rig.runDelayed();
+    EXPECT_EQ(rig.saved, QStringList{"a.jpg -> a.jpg as public.jpeg"});
+    EXPECT_EQ(rig.log.filter(QRegularExpression("^(post|terminate|after)")),
+              (QStringList{"post app_termination_ok", "after 1 s", "terminate"}));
+}
+
+
+TEST(PluginPanel, OneControlOpensAtATimeAndAPressOutsideClosesIt)
+{
+    QVScopedManualClock clock;
+    QGraphicsScene scene; // owns the overlay
+    auto* overlay = new QVPluginSingleExportView(7, QVExportBeginPills::standIns());
+    overlay->initialize();
+    scene.addItem(overlay);
+    overlay->setFrame(QRectF(0, 0, 900, 120));
+    auto settle = [&] {
+        for (int i = 0; i < 40; ++i) {
+            clock.clock.advance(0.1);
+            overlay->layoutSubtreeIfNeeded();
+        }
+    };
+    settle();
+    QVSpringMenu* slider = overlay->sliderMenu();
+    QVHorizontalRoundedSpringContainer* styles = overlay->stylesContainer();
+    auto centreOf = [](QVLayerView* v) { return v->mapToScene(v->rect().center()); };
+
+    slider->switchExpanded();
+    settle();
+    ASSERT_TRUE(slider->isExpanded());
+    EXPECT_FALSE(styles->userInteractionEnabled()) << "the strip is off while the slider is open";
+    EXPECT_DOUBLE_EQ(styles->alphaValue(), 0.0);
+    overlay->onMouseDown(centreOf(slider));
+    settle();
+    EXPECT_TRUE(slider->isExpanded()) << "a press inside the open control does nothing extra";
+    overlay->onMouseDown(QPointF(895, 5)); // above DONE
+    settle();
+    EXPECT_FALSE(slider->isExpanded()) << "a press elsewhere closes it";
+    EXPECT_TRUE(styles->userInteractionEnabled());
+    EXPECT_DOUBLE_EQ(styles->alphaValue(), 1.0) << "the strip is back at the enabled overlay's value";
+
+    // Switching the overlay off while a control is open closes it.
+    styles->switchExpanded();
+    settle();
+    ASSERT_TRUE(styles->isExpanded());
+    EXPECT_DOUBLE_EQ(overlay->actionButton()->alphaValue(), 0.0) << "DONE and the slider fade while the strip is open";
+    overlay->setUserInteractionEnabled(false);
+    settle();
+    EXPECT_FALSE(styles->isExpanded());
 }

@@ -1,6 +1,7 @@
 // The single-image screen with its export panel: the panel's callbacks move
 // the screen's states, the context menu's rules, the dim under the open
-// destination menu and the centre kept for a new photo.
+// destination menu, the centre kept for a new photo, and the plug-in screen's
+// overlay for one photo and for several.
 #include "../../toolkit/ToolkitTestSupport.h"
 #include "core/QVApp.h"
 #include "core/menus/QVMenuItem.h"
@@ -11,7 +12,10 @@
 #include "library/tasks/QVImageProcessingResult.h"
 #include "library/tasks/QVImageTypes.h"
 #include "ui/animation/QVAnimationClock.h"
+#include "export/plugin/QVPluginSingleExportView.h"
+#include "window/single/QVExportPanelPills.h"
 #include "window/single/QVExportSingleImageViewController.h"
+#include "window/single/QVPluginSingleImageViewController.h"
 #include "window/single/QVSingleImageServices.h"
 
 #include <QCoreApplication>
@@ -75,12 +79,13 @@ public:
     void finishExport() override {}
     QVExportProgressUpdatable* progressUpdater() const override { return updater; }
     void setProgressUpdater(QVExportProgressUpdatable* u) override { updater = u; }
-    QStringList paths() const override { return {}; }
+    QStringList paths() const override { return handed; }
     QVExportType type() const override { return 0; }
     QVExportOptionsViewDelegate* exportOptionDelegate() const override { return nullptr; }
     void setExportOptionDelegate(QVExportOptionsViewDelegate*) override {}
     QVExportProgressUpdatable* updater = nullptr;
     int cancels = 0;
+    QStringList handed;
 };
 
 class ExportSingleScreenTest : public ::testing::Test {
@@ -90,6 +95,7 @@ protected:
         QVExportPanelServices panel = QVExportPanelServices::defaults();
         panel.makeManager = [this](unsigned) {
             auto m = std::make_unique<NullManager>();
+            m->handed = managerPaths;
             manager = m.get();
             return std::unique_ptr<QVExportManagable>(std::move(m));
         };
@@ -99,12 +105,16 @@ protected:
             pills.catalogue = [] { return QList<QVExportMenuItem>{{"disk", 0}, {"email", 2}}; };
             return pills;
         };
-        screen = std::make_unique<QVExportSingleImageViewController>(QImage(), &services, world.settings(), panel);
+        screen = makeScreen(panel);
         screen->view()->setFrame(QRectF(0, 0, 900, 600));
         services.cachedProcessed[path] = solid(QColor(200, 120, 60));
         services.cachedOriginal[path] = solid(QColor(90, 90, 90));
         screen->showProcessedImageWithPath(path, false);
         settle();
+    }
+    virtual std::unique_ptr<QVExportSingleImageViewController> makeScreen(const QVExportPanelServices& panel)
+    {
+        return std::make_unique<QVExportSingleImageViewController>(QImage(), &services, world.settings(), panel);
     }
     void settle(double seconds = 3)
     {
@@ -121,6 +131,7 @@ protected:
     FakeServices services;
     MenuWorld world;
     NullManager* manager = nullptr;
+    QStringList managerPaths; // what the panel's manager hands over
     std::unique_ptr<QVExportSingleImageViewController> screen;
     const QString path = QStringLiteral("/photos/garden.jpg");
 };
@@ -251,6 +262,68 @@ TEST_F(ExportSingleScreenTest, OpenDestinationMenuDimsTheScreenBelowThePanel)
     QVSpringMenu other;
     screen->onSpringMenuWillChangeState(&other);
     EXPECT_FALSE(screen->isOverlayShown()) << "other pills do not dim";
+}
+
+// The single-image screen of plug-in mode: the plug-in overlay in place of
+// the destination menu.
+class PluginSingleScreenTest : public ExportSingleScreenTest {
+protected:
+    std::unique_ptr<QVExportSingleImageViewController> makeScreen(const QVExportPanelServices& panel) override
+    {
+        // The application's own boost pill and styles strip, as on screen.
+        QVExportPanelServices withPills = panel;
+        withPills.beginPills = [] { return QVExportPanelPills(); };
+        return std::make_unique<QVPluginSingleImageViewController>(QImage(), &services, world.settings(), withPills);
+    }
+    QVPluginSingleExportView* overlay()
+    {
+        return dynamic_cast<QVPluginSingleExportView*>(screen->exportViewController()->exportBeginView());
+    }
+    QRectF frameOf(QVLayerView* v) { return v->mapRectToItem(screen->view(), v->rect()); }
+    bool onOverlay(QVLayerView* v) { return v->superview() == overlay(); }
+};
+
+class PluginSingleScreenOnePhoto : public PluginSingleScreenTest {
+protected:
+    PluginSingleScreenOnePhoto() { managerPaths = {path}; }
+};
+
+class PluginSingleScreenSeveralPhotos : public PluginSingleScreenTest {
+protected:
+    PluginSingleScreenSeveralPhotos() { managerPaths = {path, QStringLiteral("/photos/pier.jpg")}; }
+};
+
+TEST_F(PluginSingleScreenOnePhoto, DoneBoostAndStylesSitAlongTheBottom)
+{
+    QVPluginSingleExportView* o = overlay();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->elements(), 7u);
+    EXPECT_EQ(o->originalImagePath(), path) << "the slider and styles act on the screen's photo";
+    EXPECT_TRUE(onOverlay(o->actionButton()) && onOverlay(o->sliderMenu()) && onOverlay(o->stylesContainer()));
+    EXPECT_EQ(o->actionButton()->title(), QStringLiteral("DONE"));
+    renderForReview(*screen->view(), "single-plugin-begin", 1.0);
+
+    // 123 × 44 at 11 from the bottom right; the boost pill 11 to its left; the styles strip 11 from the bottom left.
+    const QRectF button = frameOf(o->actionButton());
+    EXPECT_EQ(button, QRectF(900 - 11 - 123, 600 - 11 - 44, 123, 44));
+    const QRectF slider = frameOf(o->sliderMenu());
+    EXPECT_DOUBLE_EQ(slider.right(), button.left() - 11);
+    EXPECT_DOUBLE_EQ(slider.bottom(), 600 - 11);
+    const QRectF styles = frameOf(o->stylesContainer());
+    EXPECT_DOUBLE_EQ(styles.left(), 11);
+    EXPECT_DOUBLE_EQ(styles.bottom(), 600 - 11);
+}
+
+TEST_F(PluginSingleScreenSeveralPhotos, BoostAndStylesWithoutDone)
+{
+    QVPluginSingleExportView* o = overlay();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->elements(), 6u);
+    EXPECT_FALSE(onOverlay(o->actionButton()));
+    EXPECT_TRUE(onOverlay(o->sliderMenu()) && onOverlay(o->stylesContainer()));
+    // Without the button the pill takes its place at the edge.
+    EXPECT_DOUBLE_EQ(frameOf(o->sliderMenu()).right(), 900 - 11);
+    renderForReview(*screen->view(), "single-plugin-begin-several", 1.0);
 }
 
 TEST(ExportSingleScreenGeometry, NewPhotoKeepsTheWindowCentre)
