@@ -1,25 +1,13 @@
 #include "export/panel/QVExportingLabelView.h"
 
-#include "foundation/QVSystemClock.h"
-#include "ui/text/QVFontFactory.h"
-#include "ui/text/QVLocalizationFontFactory.h"
-
 #include <QPointer>
-#include <QRandomGenerator>
 
 #include <chrono>
 #include <cmath>
 
-QVClock& QVExportingLabelView::defaultClock()
-{
-    return QVSystemClock::mainThreadClock();
-}
-
 QVExportingLabelView::QVExportingLabelView(QVClock& clock, QVUserDefaults& defaults, RandomSource random)
-    : m_clock(clock), m_defaults(defaults), m_random(std::move(random))
+    : QVPhaseLabel(clock, defaults, std::move(random))
 {
-    if (!m_random)
-        m_random = [] { return QRandomGenerator::global()->generate(); };
 }
 
 QVExportingLabelView::~QVExportingLabelView()
@@ -32,12 +20,7 @@ QVExportingLabelView* QVExportingLabelView::exportingLabelView(QVClock& clock, Q
                                                                RandomSource random)
 {
     auto* label = QVMakeView<QVExportingLabelView>(clock, defaults, std::move(random));
-    label->setBackgroundColor(Qt::transparent);
-    label->setTitle(QString(""));
-    if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", 15))
-        label->setFont(*font);
-    label->setTitleColor(Qt::white);
-    label->setFrameSize(label->intrinsicContentSize());
+    label->applyPhaseLook();
     return label;
 }
 

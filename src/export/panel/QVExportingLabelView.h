@@ -1,12 +1,9 @@
 #pragma once
 
-#include "foundation/QVClock.h"
 #include "foundation/QVDelayedCall.h"
-#include "foundation/QVUserDefaults.h"
-#include "toolkit/text/QVLabel.h"
+#include "toolkit/loading/QVPhaseLabel.h"
 #include "ui/events/QVWeakDelegate.h"
 
-#include <functional>
 #include <optional>
 
 class QVExportingLabelView;
@@ -25,18 +22,15 @@ public:
 // learnt as seconds per megapixel under "kQVApproxTimeForExportingProcessingMPX"
 // (5.33 when absent or not finite). Time and jitter come from the injected
 // clock and random source. Main thread only.
-class QVExportingLabelView : public QVLabel {
+class QVExportingLabelView : public QVPhaseLabel {
     Q_OBJECT
 public:
-    using RandomSource = std::function<quint32()>;
-
     static inline const QString kApproxTimeKey = QStringLiteral("kQVApproxTimeForExportingProcessingMPX");
     static constexpr float kDefaultSecondsPerMPX = 5.33f;
 
     explicit QVExportingLabelView(QVClock& clock = defaultClock(),
                                   QVUserDefaults& defaults = QVUserDefaults::standard(), RandomSource random = {});
     ~QVExportingLabelView() override;
-    static QVClock& defaultClock();
     // Clear, empty, "SF UI Display Heavy" 15, white, sized to fit.
     static QVExportingLabelView* exportingLabelView(QVClock& clock = defaultClock(),
                                                     QVUserDefaults& defaults = QVUserDefaults::standard(),
@@ -74,9 +68,6 @@ private:
     void updatePhase();
     void updateApproxTimeWithTimeInterval(double seconds);
 
-    QVClock& m_clock;
-    QVUserDefaults& m_defaults;
-    RandomSource m_random;
     QVWeakDelegate<QVExportingLabelDataSource> m_dataSource;
     QStringList m_phases;
     QSizeF m_imageSize{0, 0};

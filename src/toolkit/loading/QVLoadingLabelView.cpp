@@ -1,36 +1,18 @@
 #include "toolkit/loading/QVLoadingLabelView.h"
 
-#include "foundation/QVSystemClock.h"
-#include "ui/text/QVFontFactory.h"
-#include "ui/text/QVLocalizationFontFactory.h"
-
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
-QVClock& QVLoadingLabelView::defaultClock()
-{
-    return QVSystemClock::mainThreadClock();
-}
-
 QVLoadingLabelView::QVLoadingLabelView(QVClock& clock, QVUserDefaults& defaults, RandomSource random)
-    : m_clock(clock), m_defaults(defaults), m_random(std::move(random))
+    : QVPhaseLabel(clock, defaults, std::move(random))
 {
-    if (!m_random)
-        m_random = [] { return QRandomGenerator::global()->generate(); };
 }
 
 QVLoadingLabelView* QVLoadingLabelView::loadingLabelView(QVClock& clock, QVUserDefaults& defaults, RandomSource random)
 {
     auto* label = QVMakeView<QVLoadingLabelView>(clock, defaults, std::move(random));
-    label->setBackgroundColor(Qt::transparent);
-    label->setTitle(QString(""));
-    if (auto font = QVLocalizationFontFactory::localizedFont("SF UI Display Heavy", 15))
-        label->setFont(*font);
-    label->setTitleColor(Qt::white);
-    label->setFrameSize(label->intrinsicContentSize());
+    label->applyPhaseLook();
     return label;
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "foundation/QVClock.h"
 #include "foundation/QVDelayedCall.h"
-#include "foundation/QVUserDefaults.h"
-#include "toolkit/text/QVLabel.h"
+#include "toolkit/loading/QVPhaseLabel.h"
 #include "ui/events/QVWeakDelegate.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,11 +25,9 @@ public:
 // Phases are tracked by index: a step advances from the phase it showed, and
 // does nothing once the owner has put another text in place. A restart
 // cancels the step still pending. Main thread only.
-class QVLoadingLabelView : public QVLabel {
+class QVLoadingLabelView : public QVPhaseLabel {
     Q_OBJECT
 public:
-    using RandomSource = std::function<quint32()>;
-
     static constexpr const char* kApproxTimeKey = "kQVApproxTimeForProcessingMPX";
     static constexpr float kDefaultSecondsPerMPX = 2.33f;
     static constexpr float kMinSecondsPerMPX = 0.01f;
@@ -40,8 +35,7 @@ public:
 
     explicit QVLoadingLabelView(QVClock& clock = defaultClock(), QVUserDefaults& defaults = QVUserDefaults::standard(),
                                 RandomSource random = {});
-    static QVClock& defaultClock();
-    // Clear, empty, "SF UI Display Heavy" 15, white.
+    // Clear, empty, "SF UI Display Heavy" 15, white, sized to fit.
     static QVLoadingLabelView* loadingLabelView(QVClock& clock = defaultClock(),
                                                 QVUserDefaults& defaults = QVUserDefaults::standard(),
                                                 RandomSource random = {});
@@ -74,9 +68,6 @@ private:
     void updatePhase();
     void updateApproxTimeWithTimeInterval(qint64 seconds);
 
-    QVClock& m_clock;
-    QVUserDefaults& m_defaults;
-    RandomSource m_random;
     QVWeakDelegate<QVLoadingLabelDataSource> m_dataSource;
     QStringList m_phases;
     QSizeF m_imageSize{0, 0};

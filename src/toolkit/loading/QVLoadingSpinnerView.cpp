@@ -1,6 +1,7 @@
 #include "toolkit/loading/QVLoadingSpinnerView.h"
 
 #include "toolkit/images/QVImageNamed.h"
+#include "toolkit/images/QVTintedImage.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "ui/layout/QVLayoutConstraint.h"
 #include "ui/spring/QVViewSpringAnimation.h"
@@ -8,20 +9,6 @@
 #include <QPainter>
 
 #include <numbers>
-
-namespace {
-// The image's alpha filled with the colour.
-QImage tinted(const QImage& image, const QColor& color)
-{
-    if (image.isNull())
-        return image;
-    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(out.rect(), color);
-    return out;
-}
-} // namespace
 
 void QVLoadingSpinnerView::initialize()
 {
@@ -53,7 +40,7 @@ QVImageView* QVLoadingSpinnerView::spinnerIcon()
         m_icon = QVMakeView<QVImageView>();
         m_icon->setContentMode(QVImageView::ContentModeAspectFit);
         m_icon->setTranslatesAutoresizingMaskIntoConstraints(false);
-        m_icon->setImage(tinted(QVImageNamed("torn_spinner"), QVUIStyle::themeColor()));
+        m_icon->setImage(QVTintedImage(QVImageNamed("torn_spinner"), QVUIStyle::themeColor()));
         m_icon->setUserInteractionEnabled(false);
     }
     return m_icon;

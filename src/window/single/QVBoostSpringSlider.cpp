@@ -4,6 +4,7 @@
 #include "foundation/QVTimer.h"
 #include "toolkit/animators/QVFadeAnimator.h"
 #include "toolkit/images/QVImageNamed.h"
+#include "toolkit/images/QVTintedImage.h"
 #include "toolkit/loading/QVLoadingSpinnerView.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "ui/layout/QVLayoutHelpers.h"

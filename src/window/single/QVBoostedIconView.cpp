@@ -1,6 +1,7 @@
 #include "window/single/QVBoostedIconView.h"
 
 #include "toolkit/images/QVImageNamed.h"
+#include "toolkit/images/QVTintedImage.h"
 #include "toolkit/images/QVImageView.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "window/single/QVSSliderView.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/images/QVTintedImage.h" // for callers that reach QVTintedImage through this header
 #include "toolkit/views/QVView.h"
 
 #include <QImage>
@@ -71,6 +72,3 @@ private:
     bool m_fullWidth = false;
     bool m_halfPixel = true;
 };
-
-// The image tinted with a colour (its alpha kept).
-QImage QVTintedImage(const QImage& image, const QColor& color);

@@ -5,6 +5,7 @@
 #include "foundation/QVNotificationCenter.h"
 #include "services/QVSLocalization.h"
 #include "toolkit/images/QVImageNamed.h"
+#include "toolkit/images/QVTintedImage.h"
 #include "toolkit/theme/QVUIStyle.h"
 #include "ui/layout/QVLayoutHelpers.h"
 #include "window/single/QVSSliderView.h"

@@ -67,14 +67,7 @@ TEST_F(LoadingLabelTest, WalksThroughThePhasesOnTheEstimate)
     clock.advance(60s);
     EXPECT_EQ(label->title(), "Phase 8...") << "stops at the last phase";
     EXPECT_EQ(label->currentPhaseIdx(), 7);
-    QVView backdrop;
-    backdrop.initialize();
-    backdrop.setFrame(QRectF(0, 0, 220, 40));
-    backdrop.setBackgroundColor(QColor(45, 45, 45));
-    backdrop.addSubview(label.get());
-    label->setFrame(QRectF(QPointF(10, 5), label->intrinsicContentSize()));
-    renderForReview(backdrop, "loading_label");
-    label->removeFromSuperview();
+    renderOnBackdrop(*label, "loading_label");
 
     struct Row {
         quint32 random;

@@ -1,6 +1,8 @@
 #include "export/panel/QVExportingLabelView.h"
 #include "foundation/QVManualClock.h"
 
+#include "../../toolkit/ToolkitTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -72,6 +74,7 @@ TEST_F(ExportingLabelTest, WalksToTheLastButOneAndOnlyShowLastPhaseShowsSaving)
     EXPECT_EQ(label->title(), "Enhancing Colors") << "the last text comes on a later turn";
     clock.advance(1ms);
     EXPECT_EQ(label->title(), "Saving");
+    renderOnBackdrop(*label, "exporting_label");
     clock.advance(10s);
     EXPECT_EQ(label->title(), "Saving") << "no earlier step fires after showLastPhase";
 }
