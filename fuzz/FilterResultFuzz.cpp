@@ -9,15 +9,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/vantorel-fuzz-tiff-XXXXXX";
-        const int fd = ::mkstemp(pattern);
+    // Plain storage: the exit handler that removes it runs after the statics are gone.
+    static char path[] = "/tmp/vantorel-fuzz-tiff-XXXXXX";
+    static const bool made = [] {
+        const int fd = ::mkstemp(path);
         if (fd < 0)
             std::abort();
         ::close(fd);
-        return std::string(pattern);
+        std::atexit([] { ::unlink(path); });
+        return true;
     }();
-    FILE* file = std::fopen(path.c_str(), "wb");
+    (void)made;
+    FILE* file = std::fopen(path, "wb");
     if (!file)
         std::abort();
     std::fwrite(data, 1, size, file);

@@ -6,10 +6,14 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 inline QByteArray fuzzBytes(const uint8_t* data, size_t size)
@@ -17,14 +21,26 @@ inline QByteArray fuzzBytes(const uint8_t* data, size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
-// A folder of this process's own, made once.
+// A folder of this process's own, made once and removed at exit. It lives in
+// memory when the system has a memory file system: the readers sync what they
+// write, and on a disk that, not the reader, would set the pace.
 inline QString fuzzScratchFolder()
 {
     static const QString folder = [] {
-        QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/vantorel-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern.data());
-        if (!made)
+        const QString parent = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
+                                                                                 : QDir::tempPath();
+        // Plain storage: the exit handler runs after the statics are gone.
+        static char made[4096];
+        const QByteArray pattern = parent.toLocal8Bit() + "/vantorel-fuzz-XXXXXX";
+        if (pattern.size() >= qsizetype(sizeof made))
             std::abort();
+        std::memcpy(made, pattern.constData(), size_t(pattern.size()) + 1);
+        if (!::mkdtemp(made))
+            std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
         return QString::fromLocal8Bit(made);
     }();
     return folder;

@@ -13,8 +13,12 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is needed (apt-get install clang libclang-rt-dev)" >&2
   exit 2
 fi
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DVANTOREL_SANITIZE=address -DVANTOREL_FUZZ=ON \
-  -DVANTOREL_BUILD_TESTS=OFF -DVANTOREL_BUILD_BENCH=OFF >/dev/null
+  -DVANTOREL_BUILD_TESTS=OFF -DVANTOREL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(property_list entity_archive entity_store event_log style_package lookup_table filter_result)
@@ -44,11 +48,11 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus/$target"
   echo "fuzz: $target, $runs runs"
   start=$(date +%s)
-  "$build/fuzz/fuzz_$target" -runs="$runs" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+  "$build/fuzz/fuzz_$target" -runs="$runs" -max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$build/crash-$target-" "$corpus/$target" 2>"$build/fuzz-$target.log" || {
       echo "fuzz: $target found a fault; see $build/fuzz-$target.log" >&2
       tail -40 "$build/fuzz-$target.log" >&2
       exit 1
     }
-  echo "fuzz: $target done in $(( $(date +%s) - start )) s: $(grep -E '^Done' "$build/fuzz-$target.log" | tail -1)"
+  echo "fuzz: $target done in $(( $(date +%s) - start )) s: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$build/fuzz-$target.log" | tail -1)"
 done

@@ -27,15 +27,15 @@ inline V4 loadV(const float* p)
 inline void load3(const float* p, V4& r, V4& g, V4& b)
 {
     const V4 a = loadV(p), m = loadV(p + 4), c = loadV(p + 8);
-    r = __builtin_shuffle(__builtin_shuffle(a, m, M4{0, 3, 6, 0}), c, M4{0, 1, 2, 5});
-    g = __builtin_shuffle(__builtin_shuffle(a, m, M4{1, 4, 7, 0}), c, M4{0, 1, 2, 6});
-    b = __builtin_shuffle(__builtin_shuffle(a, m, M4{2, 5, 0, 0}), c, M4{0, 1, 4, 7});
+    r = __builtin_shufflevector(__builtin_shufflevector(a, m, 0, 3, 6, 0), c, 0, 1, 2, 5);
+    g = __builtin_shufflevector(__builtin_shufflevector(a, m, 1, 4, 7, 0), c, 0, 1, 2, 6);
+    b = __builtin_shufflevector(__builtin_shufflevector(a, m, 2, 5, 0, 0), c, 0, 1, 4, 7);
 }
 inline void store3(float* p, V4 r, V4 g, V4 b)
 {
-    const V4 a = __builtin_shuffle(__builtin_shuffle(r, g, M4{0, 4, 0, 1}), b, M4{0, 1, 4, 3});
-    const V4 m = __builtin_shuffle(__builtin_shuffle(g, b, M4{1, 5, 0, 2}), r, M4{0, 1, 6, 3});
-    const V4 c = __builtin_shuffle(__builtin_shuffle(b, r, M4{2, 7, 0, 3}), g, M4{0, 1, 7, 3});
+    const V4 a = __builtin_shufflevector(__builtin_shufflevector(r, g, 0, 4, 0, 1), b, 0, 1, 4, 3);
+    const V4 m = __builtin_shufflevector(__builtin_shufflevector(g, b, 1, 5, 0, 2), r, 0, 1, 6, 3);
+    const V4 c = __builtin_shufflevector(__builtin_shufflevector(b, r, 2, 7, 0, 3), g, 0, 1, 7, 3);
     std::memcpy(p, &a, sizeof a);
     std::memcpy(p + 4, &m, sizeof m);
     std::memcpy(p + 8, &c, sizeof c);
