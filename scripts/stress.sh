@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Stress session of the real application under the address sanitizer: many
 # generated photos handed over in batches through second launches, broken
-# files mixed in, styles and boost driven on the way, quit by SIGTERM.
+# files mixed in, after each batch a style toggled and the boost amount
+# changed in the gallery's quick preview with real X input, quit by SIGTERM.
 # Not part of CI.
 #   scripts/stress.sh [photos=1000] [batch=50]
 # Uses ${BUILD_DIR:-build-asan} (configured with -DVANTOREL_SANITIZE=address).
@@ -84,23 +85,88 @@ log="$work/app.log"
 dbus_before="$(pgrep -c -x dbus-daemon || true)"
 mapfile -t all < <(ls "$photos" | sort -t- -k2 -n | head -n "$count" | sed "s|^|$photos/|")
 peak=0
+boosts=0
+styles=0
+tool="$build/tests/e2e/e2e_image_tool"
+[ -x "$tool" ] || { echo "stress: no e2e_image_tool in $build" >&2; exit 2; }
 sample() {
   local r
   r="$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)"
   [ "${r:-0}" -gt "$peak" ] && peak="$r"
   echo "stress: rss ${r:-0} kB after $1 photos"
 }
-window() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1; }
-# Real input on the gallery: select a thumbnail, open the quick preview,
-# step through it, close it.
-drive() {
+window() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1; }
+# The quick preview: our other visible window, larger than a menu.
+preview() {
   local w
-  w="$(window)"; [ -n "$w" ] || return 0
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool mousemove $((X + 20 + 111 + 240 * ($1 % 4))) $((Y + 56 + 78)) click 1
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$w" = "$1" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -gt 400 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+# Shots of the steps of the first batch that reaches the quick preview, into
+# ${VANTOREL_STRESS_SHOTS} when given.
+shots_batch=""
+shot() {
+  [ -n "${VANTOREL_STRESS_SHOTS:-}" ] || return 0
+  [ -n "$shots_batch" ] || shots_batch="$1"
+  [ "$shots_batch" = "$1" ] && "$tool" grab "$VANTOREL_STRESS_SHOTS/$2.png" >/dev/null 2>&1 || true
+}
+# x of the boost pill on the preview's pill row: the second light run from
+# the right (the EXPORT pill is the first), read from a shot of the screen.
+boost_pill_x() {
+  local x0="$1" x1="$2" y="$3" x points=()
+  "$tool" grab "$work/shot.png" >/dev/null 2>&1 || return 1
+  for ((x = x1 - 1; x > x0; x -= 2)); do points+=("$x,$y"); done
+  "$tool" pixels "$work/shot.png" "${points[@]}" | awk -v x1=$((x1 - 1)) '
+    { x = x1 - 2 * (NR - 1); light = ($1 > 200 && $2 > 200 && $3 > 200)
+      if (light && s == "") s = x
+      if (!light && s != "") { if (s - x > 20) runs[++n] = int((s + x) / 2); s = "" } }
+    END { print (n > 1 ? runs[2] : -1) }'
+}
+# Real input on the gallery: select a thumbnail and open it in the quick
+# preview; there change the boost amount on its slider and toggle a style in
+# its strip, then close it.
+drive() {
+  local main p="" pill bx x
+  main="$(window)"; [ -n "$main" ] || return 0
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  click $((X + 20 + 111 + 240 * ($1 % 4))) $((Y + 56 + 78))
   xdotool key space
-  sleep 0.5
-  xdotool key Right key Right key Left
+  # It grows out of its cell; under the sanitizer that can take seconds.
+  for i in $(seq 16); do
+    sleep 0.5
+    p="$(preview "$main")" && break
+    # A key that came while the gallery was reloading is lost: once more.
+    [ "$i" = 8 ] && click $((X + 20 + 111 + 240 * ($1 % 4))) $((Y + 56 + 78)) && xdotool key space
+  done
+  [ -n "$p" ] || { echo "stress: no quick preview after batch $1"; return 0; }
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$p")"
+  pill=$((Y + HEIGHT - 11 - 21))
+  bx="$(boost_pill_x "$X" $((X + WIDTH)) $((pill - 14)))"
+  if [ "${bx:--1}" -gt "$X" ]; then
+    click "$bx" "$pill"; sleep 1.2
+    shot "$1" boost-open
+    # Along the open slider: a different amount each time.
+    x=$((bx - 60 - (37 * $1) % 200))
+    click "$x" "$pill"; sleep 0.3
+    click $((x - 40)) "$pill"; sleep 0.3
+    shot "$1" boost-changed
+    boosts=$((boosts + 2))
+    click "$bx" "$pill"; sleep 1.2
+  fi
+  # The styles pill at the bottom left opens the strip; a style's second
+  # choice turns it off again.
+  click $((X + 11 + 22)) "$pill"; sleep 1.5
+  shot "$1" styles-open
+  click $((X + 11 + 44 + 8 + 18 + 44 * ($1 % 3))) $((Y + HEIGHT - 11 - 40)); sleep 0.8
+  styles=$((styles + 1))
+  shot "$1" style-chosen
+  xdotool key Right key Left
   sleep 0.3
   xdotool key space
 }
@@ -135,6 +201,7 @@ kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
 wait "$pid" 2>/dev/null && status=0 || status=$?
 
 failed=0
+reports="$(cat "$log" "$work/second.log" | grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" || true)"
 if grep -nE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: " "$log" "$work/second.log"; then
   echo "stress: sanitizer report (see $log)"; failed=1
 fi
@@ -143,10 +210,11 @@ fi
 left="$(find "$work/tmp" "$work/runtime" "$work/cache" -mindepth 1 -maxdepth 1 \
           ! -name '*.instance.lock' ! -path "$work/runtime/pulse" 2>/dev/null; ls -d /tmp/*"$pid"* 2>/dev/null || true)"
 [ -z "$left" ] || { echo "stress: left behind:"; echo "$left"; failed=1; }
+left_count=0; [ -z "$left" ] || left_count="$(echo "$left" | wc -l)"
 dbus_after="$(pgrep -c -x dbus-daemon || true)"
 # Other sessions' buses may come and go; only a new one is ours.
 [ "${dbus_after:-0}" -le "${dbus_before:-0}" ] || { echo "stress: dbus-daemon count $dbus_before -> $dbus_after"; failed=1; }
 [ "$quit" != timeout ] || { echo "stress: no exit within 15 s of SIGTERM"; failed=1; }
-echo "stress: photos=$handed batches=$((n + 1)) broken=$n session=${elapsed}s peak_rss=${peak}kB quit=${quit}s exit=$status"
+echo "stress: photos=$handed batches=$((n + 1)) broken=$n style_toggles=$styles boost_changes=$boosts session=${elapsed}s peak_rss=${peak}kB quit=${quit}s exit=$status reports=$reports left=$left_count"
 echo "stress: log in $log"
 exit $failed
