@@ -127,11 +127,28 @@ boost_pill_x() {
       if (!light && s != "") { if (s - x > 20) runs[++n] = int((s + x) / 2); s = "" } }
     END { print (n > 1 ? runs[2] : -1) }'
 }
+# The screen now, for the checks below.
+grab() { "$tool" grab "$work/shot.png" >/dev/null 2>&1; }
+# First and last x of the theme-green run in row $1 between $2 and $3.
+green() { grab && "$tool" greenbar "$work/shot.png" "$1" "$2" "$3"; }
+# Whether every point given is dark (the styles strip's backdrop).
+dark() { grab && "$tool" pixels "$work/shot.png" "$@" | awk '$1 > 45 || $2 > 45 || $3 > 45 { bad = 1 } END { exit bad }'; }
+# Polls a check for up to $1 half-seconds.
+until_ok() { local n="$1"; shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.5; done; return 1; }
+# The quick preview is still up: clicks meant for it must not reach the gallery.
+alive() { [ "$(preview "$main")" = "$p" ]; }
+slider_open() { alive || return 1; local b; b=($(green "$pill" "$X" "$bx")); [ "${b[1]:-0}" -gt $(( ${b[0]:-0} + 100 )) ] && bar=("${b[@]}"); }
+slider_closed() { local b; b=($(green "$pill" "$X" "$bx")); [ "${b[1]:-0}" -lt $(( ${b[0]:-0} + 20 )) ]; }
+knob_at() { local b; b=($(green "$pill" "$X" "$bx")); [ $(( ${b[1]:-0} - $1 )) -le 12 ] && [ $(( $1 - ${b[1]:-0} )) -le 12 ]; }
+strip_points() { local i; for i in 0 1 2 3; do echo "$((X + 11 + 44 + 4 + 44 * i)),$((Y + HEIGHT - 11 - 76))"; done; }
+strip_open() { alive && dark $(strip_points); }
+strip_closed() { ! alive || ! dark $(strip_points); }
 # Real input on the gallery: select a thumbnail and open it in the quick
-# preview; there change the boost amount on its slider and toggle a style in
-# its strip, then close it.
+# preview; there move the boost slider to a new amount and choose a style in
+# the strip, each step checked on the screen (the sanitized application
+# answers slowly), then close it.
 drive() {
-  local main p="" pill bx x
+  local main p="" pill bx x i bar=()
   main="$(window)"; [ -n "$main" ] || return 0
   eval "$(xdotool getwindowgeometry --shell "$main")"
   click $((X + 20 + 111 + 240 * ($1 % 4))) $((Y + 56 + 78))
@@ -144,28 +161,44 @@ drive() {
     [ "$i" = 8 ] && click $((X + 20 + 111 + 240 * ($1 % 4))) $((Y + 56 + 78)) && xdotool key space
   done
   [ -n "$p" ] || { echo "stress: no quick preview after batch $1"; return 0; }
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$p")"
+  # Its frame once it has stopped growing (two equal looks).
+  local last="" now=""
+  for _ in $(seq 20); do
+    sleep 0.5
+    now="$(xdotool getwindowgeometry --shell "$p" 2>/dev/null)"
+    [ -n "$now" ] && [ "$now" = "$last" ] && break
+    last="$now"
+  done
+  eval "$now"
   pill=$((Y + HEIGHT - 11 - 21))
+  # The styles pill at the bottom left opens the strip; a choice closes it.
+  click $((X + 11 + 22)) "$pill"
+  if until_ok 20 strip_open; then
+    shot "$1" styles-open
+    click $((X + 11 + 44 + 8 + 18 + 44 * ($1 % 3))) $((Y + HEIGHT - 11 - 40))
+    until_ok 20 strip_closed && alive && styles=$((styles + 1)) && shot "$1" style-chosen
+  else
+    echo "stress: the styles strip did not open after batch $1"
+  fi
+  alive || return 0
+  grab
   bx="$(boost_pill_x "$X" $((X + WIDTH)) $((pill - 14)))"
   if [ "${bx:--1}" -gt "$X" ]; then
-    click "$bx" "$pill"; sleep 1.2
-    shot "$1" boost-open
-    # Along the open slider: a different amount each time.
-    x=$((bx - 60 - (37 * $1) % 200))
-    click "$x" "$pill"; sleep 0.3
-    click $((x - 40)) "$pill"; sleep 0.3
-    shot "$1" boost-changed
-    boosts=$((boosts + 2))
-    click "$bx" "$pill"; sleep 1.2
+    click "$bx" "$pill"
+    # The pill opens once the photo is enhanced, which waits its turn behind the batch.
+    if until_ok 40 slider_open; then
+      shot "$1" boost-open
+      # A different amount each time, somewhere along the open slider.
+      x=$(( bar[0] + (bar[1] - bar[0]) * (2 + $1 % 6) / 10 ))
+      click "$x" "$pill"
+      until_ok 10 knob_at "$x" && boosts=$((boosts + 1)) && shot "$1" boost-changed
+      click "$bx" "$pill"
+      until_ok 20 slider_closed || echo "stress: the boost slider stayed open after batch $1"
+    else
+      echo "stress: the boost slider did not open after batch $1 (pill at $bx,$pill)"
+    fi
   fi
-  # The styles pill at the bottom left opens the strip; a style's second
-  # choice turns it off again.
-  click $((X + 11 + 22)) "$pill"; sleep 1.5
-  shot "$1" styles-open
-  click $((X + 11 + 44 + 8 + 18 + 44 * ($1 % 3))) $((Y + HEIGHT - 11 - 40)); sleep 0.8
-  styles=$((styles + 1))
-  shot "$1" style-chosen
+  alive || return 0
   xdotool key Right key Left
   sleep 0.3
   xdotool key space
@@ -189,8 +222,9 @@ while [ "$handed" -lt "$count" ]; do
   sample "$handed"
   kill -0 "$pid" 2>/dev/null || { echo "stress: the application died" >&2; break; }
 done
-# Let the work settle, then quit.
+# Let the work settle, then a few more rounds on enhanced photos, then quit.
 sleep "${VANTOREL_STRESS_SETTLE:-20}"
+for k in 1 2 3; do drive $((n + k)) || true; done
 sample "$handed"
 elapsed=$(( $(date +%s) - start ))
 t0=$(date +%s.%N)
