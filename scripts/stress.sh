@@ -98,7 +98,7 @@ sample() {
 window() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1; }
 # The quick preview: our other visible window, larger than a menu.
 preview() {
-  local w
+  local w X Y WIDTH HEIGHT SCREEN WINDOW
   for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
     [ "$w" = "$1" ] && continue
     eval "$(xdotool getwindowgeometry --shell "$w")"
