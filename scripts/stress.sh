@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Stress session of the real application under the address sanitizer: many
 # generated photos handed over in batches through second launches, broken
-# files mixed in, styles and boost driven on the way, quit by SIGTERM.
+# files mixed in, after each batch a style toggled and the boost amount
+# changed in the gallery's quick preview with real X input, quit by SIGTERM.
 # Not part of CI.
 #   scripts/stress.sh [photos=1000] [batch=50]
 # Uses ${BUILD_DIR:-build-asan} (configured with -DVANTOREL_SANITIZE=address).
@@ -84,23 +85,121 @@ log="$work/app.log"
 dbus_before="$(pgrep -c -x dbus-daemon || true)"
 mapfile -t all < <(ls "$photos" | sort -t- -k2 -n | head -n "$count" | sed "s|^|$photos/|")
 peak=0
+boosts=0
+styles=0
+tool="$build/tests/e2e/e2e_image_tool"
+[ -x "$tool" ] || { echo "stress: no e2e_image_tool in $build" >&2; exit 2; }
 sample() {
   local r
   r="$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)"
   [ "${r:-0}" -gt "$peak" ] && peak="$r"
   echo "stress: rss ${r:-0} kB after $1 photos"
 }
-window() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1; }
-# Real input on the gallery: select a thumbnail, open the quick preview,
-# step through it, close it.
+window() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1; }
+# The quick preview: our other visible window, larger than a menu.
+preview() {
+  local w X Y WIDTH HEIGHT SCREEN WINDOW
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$w" = "$1" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -gt 400 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+# Shots of the steps of the first batch that reaches the quick preview, into
+# ${VANTOREL_STRESS_SHOTS} when given.
+shots_batch=""
+shot() {
+  [ -n "${VANTOREL_STRESS_SHOTS:-}" ] || return 0
+  [ -n "$shots_batch" ] || shots_batch="$1"
+  [ "$shots_batch" = "$1" ] && "$tool" grab "$VANTOREL_STRESS_SHOTS/$2.png" >/dev/null 2>&1 || true
+}
+# x of the boost pill on the preview's pill row: the second light run from
+# the right (the EXPORT pill is the first), read from a shot of the screen.
+boost_pill_x() {
+  local x0="$1" x1="$2" y="$3" x points=()
+  "$tool" grab "$work/shot.png" >/dev/null 2>&1 || return 1
+  for ((x = x1 - 1; x > x0; x -= 2)); do points+=("$x,$y"); done
+  "$tool" pixels "$work/shot.png" "${points[@]}" | awk -v x1=$((x1 - 1)) '
+    { x = x1 - 2 * (NR - 1); light = ($1 > 200 && $2 > 200 && $3 > 200)
+      if (light && s == "") s = x
+      if (!light && s != "") { if (s - x > 20) runs[++n] = int((s + x) / 2); s = "" } }
+    END { print (n > 1 ? runs[2] : -1) }'
+}
+# The screen now, for the checks below.
+grab() { "$tool" grab "$work/shot.png" >/dev/null 2>&1; }
+# First and last x of the theme-green run in row $1 between $2 and $3.
+green() { grab && "$tool" greenbar "$work/shot.png" "$1" "$2" "$3"; }
+# Whether every point given is dark (the styles strip's backdrop).
+dark() { grab && "$tool" pixels "$work/shot.png" "$@" | awk '$1 > 45 || $2 > 45 || $3 > 45 { bad = 1 } END { exit bad }'; }
+# Polls a check for up to $1 half-seconds.
+until_ok() { local n="$1"; shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.5; done; return 1; }
+# The quick preview is still up: clicks meant for it must not reach the gallery.
+alive() { [ "$(preview "$main")" = "$p" ]; }
+slider_open() { alive || return 1; local b; b=($(green "$pill" "$X" "$bx")); [ "${b[1]:-0}" -gt $(( ${b[0]:-0} + 100 )) ] && bar=("${b[@]}"); }
+slider_closed() { local b; b=($(green "$pill" "$X" "$bx")); [ "${b[1]:-0}" -lt $(( ${b[0]:-0} + 20 )) ]; }
+knob_at() { local b; b=($(green "$pill" "$X" "$bx")); [ $(( ${b[1]:-0} - $1 )) -le 12 ] && [ $(( $1 - ${b[1]:-0} )) -le 12 ]; }
+strip_points() { local i; for i in 0 1 2 3; do echo "$((X + 11 + 44 + 4 + 44 * i)),$((Y + HEIGHT - 11 - 76))"; done; }
+strip_open() { alive && dark $(strip_points); }
+strip_closed() { ! alive || ! dark $(strip_points); }
+# Real input on the gallery: select a thumbnail and open it in the quick
+# preview; there move the boost slider to a new amount and choose a style in
+# the strip, each step checked on the screen (the sanitized application
+# answers slowly), then close it.
 drive() {
-  local w
-  w="$(window)"; [ -n "$w" ] || return 0
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool mousemove $((X + 20 + 111 + 240 * ($1 % 4))) $((Y + 56 + 78)) click 1
+  local main p="" pill bx x i bar=()
+  main="$(window)"; [ -n "$main" ] || return 0
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  click $((X + 20 + 111 + 240 * ($1 % 4))) $((Y + 56 + 78))
   xdotool key space
-  sleep 0.5
-  xdotool key Right key Right key Left
+  # It grows out of its cell; under the sanitizer that can take seconds.
+  for i in $(seq 16); do
+    sleep 0.5
+    p="$(preview "$main")" && break
+    # A key that came while the gallery was reloading is lost: once more.
+    [ "$i" = 8 ] && click $((X + 20 + 111 + 240 * ($1 % 4))) $((Y + 56 + 78)) && xdotool key space
+  done
+  [ -n "$p" ] || { echo "stress: no quick preview after batch $1"; return 0; }
+  # Its frame once it has stopped growing (two equal looks).
+  local last="" now=""
+  for _ in $(seq 20); do
+    sleep 0.5
+    now="$(xdotool getwindowgeometry --shell "$p" 2>/dev/null)"
+    [ -n "$now" ] && [ "$now" = "$last" ] && break
+    last="$now"
+  done
+  eval "$now"
+  pill=$((Y + HEIGHT - 11 - 21))
+  # The styles pill at the bottom left opens the strip; a choice closes it.
+  click $((X + 11 + 22)) "$pill"
+  if until_ok 20 strip_open; then
+    shot "$1" styles-open
+    click $((X + 11 + 44 + 8 + 18 + 44 * ($1 % 3))) $((Y + HEIGHT - 11 - 40))
+    until_ok 20 strip_closed && alive && styles=$((styles + 1)) && shot "$1" style-chosen
+  else
+    echo "stress: the styles strip did not open after batch $1"
+  fi
+  alive || return 0
+  grab
+  bx="$(boost_pill_x "$X" $((X + WIDTH)) $((pill - 14)))"
+  if [ "${bx:--1}" -gt "$X" ]; then
+    click "$bx" "$pill"
+    # The pill opens once the photo is enhanced, which waits its turn behind the batch.
+    if until_ok 40 slider_open; then
+      shot "$1" boost-open
+      # A different amount each time, somewhere along the open slider.
+      x=$(( bar[0] + (bar[1] - bar[0]) * (2 + $1 % 6) / 10 ))
+      click "$x" "$pill"
+      until_ok 10 knob_at "$x" && boosts=$((boosts + 1)) && shot "$1" boost-changed
+      click "$bx" "$pill"
+      until_ok 20 slider_closed || echo "stress: the boost slider stayed open after batch $1"
+    else
+      echo "stress: the boost slider did not open after batch $1 (pill at $bx,$pill)"
+    fi
+  fi
+  alive || return 0
+  xdotool key Right key Left
   sleep 0.3
   xdotool key space
 }
@@ -123,8 +222,9 @@ while [ "$handed" -lt "$count" ]; do
   sample "$handed"
   kill -0 "$pid" 2>/dev/null || { echo "stress: the application died" >&2; break; }
 done
-# Let the work settle, then quit.
+# Let the work settle, then a few more rounds on enhanced photos, then quit.
 sleep "${VANTOREL_STRESS_SETTLE:-20}"
+for k in 1 2 3; do drive $((n + k)) || true; done
 sample "$handed"
 elapsed=$(( $(date +%s) - start ))
 t0=$(date +%s.%N)
@@ -135,6 +235,7 @@ kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
 wait "$pid" 2>/dev/null && status=0 || status=$?
 
 failed=0
+reports="$(cat "$log" "$work/second.log" | grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" || true)"
 if grep -nE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: " "$log" "$work/second.log"; then
   echo "stress: sanitizer report (see $log)"; failed=1
 fi
@@ -143,10 +244,11 @@ fi
 left="$(find "$work/tmp" "$work/runtime" "$work/cache" -mindepth 1 -maxdepth 1 \
           ! -name '*.instance.lock' ! -path "$work/runtime/pulse" 2>/dev/null; ls -d /tmp/*"$pid"* 2>/dev/null || true)"
 [ -z "$left" ] || { echo "stress: left behind:"; echo "$left"; failed=1; }
+left_count=0; [ -z "$left" ] || left_count="$(echo "$left" | wc -l)"
 dbus_after="$(pgrep -c -x dbus-daemon || true)"
 # Other sessions' buses may come and go; only a new one is ours.
 [ "${dbus_after:-0}" -le "${dbus_before:-0}" ] || { echo "stress: dbus-daemon count $dbus_before -> $dbus_after"; failed=1; }
 [ "$quit" != timeout ] || { echo "stress: no exit within 15 s of SIGTERM"; failed=1; }
-echo "stress: photos=$handed batches=$((n + 1)) broken=$n session=${elapsed}s peak_rss=${peak}kB quit=${quit}s exit=$status"
+echo "stress: photos=$handed batches=$((n + 1)) broken=$n style_toggles=$styles boost_changes=$boosts session=${elapsed}s peak_rss=${peak}kB quit=${quit}s exit=$status reports=$reports left=$left_count"
 echo "stress: log in $log"
 exit $failed

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite under the address/undefined/leak sanitizers
 # and again under the thread sanitizer (the end-to-end runs of the real
-# application only under the first). Not part of CI's time budget.
+# application only under the first: their waits for the screen are bounded
+# for an uninstrumented engine, which the thread build slows many times over).
+# Not part of CI's time budget. ${JOBS} caps build and test jobs.
 #   scripts/test-sanitized.sh [address|thread]...
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,6 +20,6 @@ for kind in "${kinds[@]}"; do
   LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   TSAN_OPTIONS="suppressions=$root/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
-    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "${exclude[@]}" || status=1
+    ctest --test-dir "$build" --output-on-failure --parallel "${JOBS:-$(nproc)}" "${exclude[@]}" || status=1
 done
 exit $status

@@ -7,6 +7,7 @@
 #include "core/menus/QVMenuController.h"
 #include "core/runtime/QVAppValidationReporter.h"
 #include "core/runtime/QVRuntimeComponentFactory.h"
+#include "library/styles/QVStylesManager.h"
 #include "core/QVCommandLine.h"
 #include "desktop/QVSessionBus.h"
 #include "export/QVExportComponentFactory.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv)
         delegate.applicationOpenFiles(files);
     delegate.applicationDidFinishLaunching();
     const int status = app.exec();
+    // Nothing may still unpack into the folder about to go.
+    if (QVStylesManager* styles = library->stylesManager())
+        styles->stopLoading();
     // The image work was cancelled (bounded) at will-terminate; this
     // instance's entity store goes with it.
     QVFilesManager::sharedManager().removeInstanceDirectory();

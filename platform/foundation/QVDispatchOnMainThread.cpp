@@ -3,8 +3,57 @@
 #include "foundation/QVLog.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
+#include <QObject>
 #include <QThread>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace {
+
+// Work for the main thread travels in an event of its own. Qt's event queue
+// is not built with the thread sanitizer, so the hand-over from the posting
+// thread to the main thread is told to it here (nothing in other builds).
+class MainThreadWork : public QEvent {
+public:
+    static QEvent::Type workType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    explicit MainThreadWork(std::function<void()> work) : QEvent(workType()), fn(std::move(work)) {}
+    std::function<void()> fn;
+};
+
+class MainThreadReceiver : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(e); // before the first read; a no-op for events not released below
+#endif
+        if (e->type() != MainThreadWork::workType())
+            return QObject::event(e);
+        const std::function<void()> fn = std::move(static_cast<MainThreadWork*>(e)->fn);
+        fn();
+        return true;
+    }
+};
+
+// Lives on the main thread for the rest of the process.
+QObject* mainThreadReceiver(QCoreApplication* app)
+{
+    static QObject* receiver = [app] {
+        auto* made = new MainThreadReceiver;
+        made->moveToThread(app->thread());
+        return made;
+    }();
+    return receiver;
+}
+
+} // namespace
 
 bool QVIsMainThread()
 {
@@ -21,7 +70,11 @@ void QVDispatchAsyncMain(std::function<void()> fn)
         QVLogWarning("no application object: work for the main thread is dropped");
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    auto* work = new MainThreadWork(std::move(fn));
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(work);
+#endif
+    QCoreApplication::postEvent(mainThreadReceiver(app), work);
 }
 
 void QVDispatchOnMainThread(std::function<void()> fn)

@@ -39,12 +39,14 @@ VImage openFile(const QString& path, vips::VOption* options)
     return VImage::new_from_source(vips::VSource::new_from_file(path.toUtf8().constData()), "", options);
 }
 
-// The loaders we trust with files from anywhere.
+// The loaders we trust with files from anywhere. Never destroyed: engine
+// workers may still be decoding while the process runs its exit handlers.
 const QSet<QString>& allowedLoaders()
 {
-    static const QSet<QString> loaders{QStringLiteral("jpegload"), QStringLiteral("pngload"), QStringLiteral("tiffload"),
-                                       QStringLiteral("webpload"), QStringLiteral("heifload")};
-    return loaders;
+    static const auto* loaders = new QSet<QString>{QStringLiteral("jpegload"), QStringLiteral("pngload"),
+                                                   QStringLiteral("tiffload"), QStringLiteral("webpload"),
+                                                   QStringLiteral("heifload")};
+    return *loaders;
 }
 
 bool cancelled(const std::shared_ptr<QVCancelFlagWrapper>& cancel) { return cancel && cancel->isCancelled(); }
@@ -281,7 +283,8 @@ QVError makeError(int code, const QString& text)
 
 bool isRawExtension(const QString& path)
 {
-    static const QSet<QString> extensions{
+    // Never destroyed, as the loaders above.
+    static const auto* extensions = new QSet<QString>{
         QStringLiteral("dng"), QStringLiteral("cr2"), QStringLiteral("cr3"), QStringLiteral("crw"), QStringLiteral("nef"),
         QStringLiteral("nrw"), QStringLiteral("arw"), QStringLiteral("srf"), QStringLiteral("sr2"), QStringLiteral("raf"),
         QStringLiteral("orf"), QStringLiteral("rw2"), QStringLiteral("rwl"), QStringLiteral("pef"), QStringLiteral("srw"),
@@ -289,7 +292,7 @@ bool isRawExtension(const QString& path)
         QStringLiteral("mos"), QStringLiteral("mrw"), QStringLiteral("mef"), QStringLiteral("iiq"), QStringLiteral("x3f"),
         QStringLiteral("raw"), QStringLiteral("rwz"),
     };
-    return extensions.contains(QFileInfo(path).suffix().toLower());
+    return extensions->contains(QFileInfo(path).suffix().toLower());
 }
 
 std::optional<QVImageHeader> readHeader(const QString& path, QVError* error)

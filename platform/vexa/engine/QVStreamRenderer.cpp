@@ -33,16 +33,17 @@ bool isRowLocal(const QVEffectOp& op)
     // pass, which callers run before the stream (WholeImagePass).
     if (dynamic_cast<const QVSpatialEffectOp*>(&op))
         return true;
-    static const std::vector<const QVEffectOp*> rowLocal = [] {
-        std::vector<const QVEffectOp*> ops{
+    // Never destroyed: workers may still render while the process runs its exit handlers.
+    static const auto* rowLocal = [] {
+        auto* ops = new std::vector<const QVEffectOp*>{
             &VEXAWhiteBalanceEffectOp(), &VEXAExposureEffectOp(), &VEXAToneEffectOp(),
             &VEXALocalContrastEffectOp(), &VEXAVibranceEffectOp(),
         };
         const std::vector<const QVEffectOp*> style = QVStyleEffectOps();
-        ops.insert(ops.end(), style.begin(), style.end());
+        ops->insert(ops->end(), style.begin(), style.end());
         return ops;
     }();
-    return std::find(rowLocal.begin(), rowLocal.end(), &op) != rowLocal.end();
+    return std::find(rowLocal->begin(), rowLocal->end(), &op) != rowLocal->end();
 }
 
 // What every region of one rendered image shares; read-only once built.

@@ -20,8 +20,9 @@ std::vector<const QVEffectOp*> QVAllEffectOps()
 
 const QVEffectOp* QVFindEffectOp(const QString& identifier)
 {
-    static const std::vector<const QVEffectOp*> all = QVAllEffectOps();
-    for (const QVEffectOp* op : all) {
+    // Never destroyed: engine workers may still look operations up at exit.
+    static const auto* all = new std::vector<const QVEffectOp*>(QVAllEffectOps());
+    for (const QVEffectOp* op : *all) {
         if (identifier == QLatin1String(op->identifier()))
             return op;
     }

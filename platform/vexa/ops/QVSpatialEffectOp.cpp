@@ -2,14 +2,15 @@
 
 std::vector<const QVEffectOp*> QVSpatialEffectOps()
 {
-    static const std::vector<QVSpatialEffectOp> adapters = [] {
-        std::vector<QVSpatialEffectOp> list;
+    // Never destroyed: engine workers may still render while the process runs its exit handlers.
+    static const auto* adapters = [] {
+        auto* list = new std::vector<QVSpatialEffectOp>;
         for (const QVSpatialOp* op : QVAllSpatialOps())
-            list.emplace_back(*op);
+            list->emplace_back(*op);
         return list;
     }();
     std::vector<const QVEffectOp*> out;
-    for (const QVSpatialEffectOp& adapter : adapters)
+    for (const QVSpatialEffectOp& adapter : *adapters)
         out.push_back(&adapter);
     return out;
 }

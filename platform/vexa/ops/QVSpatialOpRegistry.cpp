@@ -12,8 +12,9 @@ std::vector<const QVSpatialOp*> QVAllSpatialOps()
 
 const QVSpatialOp* QVFindSpatialOp(const QString& identifier)
 {
-    static const std::vector<const QVSpatialOp*> all = QVAllSpatialOps();
-    for (const QVSpatialOp* op : all) {
+    // Never destroyed: engine workers may still look operations up at exit.
+    static const auto* all = new std::vector<const QVSpatialOp*>(QVAllSpatialOps());
+    for (const QVSpatialOp* op : *all) {
         if (identifier == QLatin1String(op->identifier()))
             return op;
     }

@@ -6,6 +6,7 @@
 #include "core/runtime/QVAppTelemetry.h"
 #include "core/runtime/QVLibraryComponents.h"
 #include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVDispatchQueue.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVSystemClock.h"
 #include "library/cache/QVCacheManager.h"
@@ -172,6 +173,8 @@ std::unique_ptr<QVStylesManaging> QVRuntimeComponentFactory::makeStylesManager()
     configuration.showAddStylesResult = [](bool succeeded, const QStringList& refused) {
         succeeded ? QVVantorelAlerts::showAlertSuccessAddStyles() : QVVantorelAlerts::showAlertErrorAddStyles(refused);
     };
+    // Start-up never waits for unpacking: the strips fill in when it ends.
+    configuration.worker = std::make_shared<QVDispatchQueue>(QStringLiteral("com.vntrl3.styles"));
     auto styles = std::make_unique<QVStylesManager>(std::move(configuration));
     m_styles = styles.get();
     return styles;

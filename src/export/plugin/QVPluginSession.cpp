@@ -91,16 +91,24 @@ void applyRecordedChoices(const QVPluginPreset& preset, const QStringList& paths
         QVApp::setEyesEnlargeEnabled(*preset.eyesEnlarge);
     if (preset.lensCorrection)
         QVApp::setAutoLensCorrectionEnabled(*preset.lensCorrection);
-    for (const QString& path : paths) {
+    for (const QString& path : paths)
         if (QVLibraryImageServices* images = QVApp::libraryImageServices())
             images->updateBoostAmount(preset.boostAmount, path);
-        if (QVStylesManager* s = styles(); s && !preset.styleUUID.isEmpty()) {
-            if (s->styleWithUUID(preset.styleUUID))
-                s->selectStyleWithUUID(preset.styleUUID, path);
-            else
-                QVLogWarning("the recorded style %s is not installed", qPrintable(preset.styleUUID));
+    QVStylesManager* s = styles();
+    if (!s || preset.styleUUID.isEmpty())
+        return;
+    // The catalogue may still be unpacking at start.
+    s->afterPendingLoads([uuid = preset.styleUUID, paths] {
+        QVStylesManager* s = styles();
+        if (!s)
+            return;
+        if (!s->styleWithUUID(uuid)) {
+            QVLogWarning("the recorded style %s is not installed", qPrintable(uuid));
+            return;
         }
-    }
+        for (const QString& path : paths)
+            s->selectStyleWithUUID(uuid, path);
+    });
 }
 
 QVPluginPreset currentChoices(const QString& path)
@@ -135,8 +143,15 @@ bool startAutomaticRun(QVSourceManager& source)
     QVLogInfo("plug-in run without a window: %lld photo(s)", qlonglong(mode.photoCollection().size()));
     // Kept for the rest of the process: the run ends it.
     static auto* controller = new QVPluginController();
-    if (!controller->exportImages())
-        controller->cancelPlugin();
+    auto run = [] {
+        if (!controller->exportImages())
+            controller->cancelPlugin();
+    };
+    // The recorded style is chosen once the catalogue has unpacked, before any photo renders.
+    if (QVStylesManager* s = styles())
+        s->afterPendingLoads(run);
+    else
+        run();
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "library/styles/QVStylesManager.h"
 
 #include "foundation/QVBundle.h"
+#include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVDispatchQueue.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
 #include "foundation/QVPaths.h"
@@ -44,7 +46,55 @@ QVStylesManager::QVStylesManager(Configuration configuration) : m_configuration(
     updateStyles();
 }
 
-QVStylesManager::~QVStylesManager() = default;
+QVStylesManager::~QVStylesManager()
+{
+    m_lifetime.reset();
+    stopLoading();
+}
+
+void QVStylesManager::stopLoading()
+{
+    m_stopping = true;
+    // Queued loads see the flag and do nothing; one under way is bounded by the budget.
+    if (m_configuration.worker)
+        m_configuration.worker->sync([] {});
+}
+
+QVNotificationCenter& QVStylesManager::center() const
+{
+    return m_configuration.center ? *m_configuration.center : QVNotificationCenter::defaultCenter();
+}
+
+void QVStylesManager::onWorker(std::function<void()> fn)
+{
+    m_configuration.worker->async([this, fn = std::move(fn), alive = std::weak_ptr<int>(m_lifetime)] {
+        if (m_stopping)
+            return;
+        fn();
+        QVNotificationCenter* notices = &center();
+        QVDispatchOnMainThread([notices, alive] {
+            if (alive.lock())
+                notices->post(kStylesDidUpdateNotification, QVariant(), {});
+        });
+    });
+}
+
+void QVStylesManager::afterPendingLoads(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (!m_configuration.worker) {
+        fn();
+        return;
+    }
+    // The queue is serial: this runs after every load queued before it.
+    m_configuration.worker->async([fn = std::move(fn), alive = std::weak_ptr<int>(m_lifetime)] {
+        QVDispatchOnMainThread([fn, alive] {
+            if (alive.lock())
+                fn();
+        });
+    });
+}
 
 QStringList QVStylesManager::defaultStyleNames() const
 {
@@ -171,9 +221,12 @@ QVStylesManager::LoadedStyle QVStylesManager::loadPackage(const QString& package
 QList<QVStylesManager::LoadedStyle> QVStylesManager::loadPackages(const QStringList& paths)
 {
     QList<LoadedStyle> loaded;
-    for (const QString& path : paths)
+    for (const QString& path : paths) {
+        if (m_stopping)
+            break; // quitting: the rest is not worth the wait
         if (LoadedStyle package = loadPackage(path); package.style)
             loaded.append(std::move(package));
+    }
     return loaded;
 }
 
@@ -188,6 +241,13 @@ void QVStylesManager::appendLoaded(const QList<LoadedStyle>& loaded)
 
 void QVStylesManager::updateStyles()
 {
+    if (m_configuration.worker) {
+        onWorker([this] {
+            updateDefaultStyles();
+            updateUserStyles();
+        });
+        return;
+    }
     updateDefaultStyles();
     updateUserStyles();
 }
@@ -312,9 +372,7 @@ void QVStylesManager::setStyle(const std::shared_ptr<QVPreset>& style, const QSt
 
 void QVStylesManager::post(const QString& path)
 {
-    QVNotificationCenter& center =
-        m_configuration.center ? *m_configuration.center : QVNotificationCenter::defaultCenter();
-    center.post(kStyleDidChangeNotification, QVariant(), {{kImagesPathsKey, QStringList{path}}});
+    center().post(kStyleDidChangeNotification, QVariant(), {{kImagesPathsKey, QStringList{path}}});
 }
 
 void QVStylesManager::selectStyleWithUUID(const QString& uuid, const QString& path)
@@ -344,6 +402,14 @@ QImage QVStylesManager::iconForStyle(const std::shared_ptr<QVPreset>& style) con
 }
 
 void QVStylesManager::addNewStyles(const QStringList& paths)
+{
+    if (m_configuration.worker)
+        onWorker([this, paths] { addNewStylesNow(paths); });
+    else
+        addNewStylesNow(paths);
+}
+
+void QVStylesManager::addNewStylesNow(const QStringList& paths)
 {
     const QString extension = QVStylesHelper::styleFileExtension();
     const QString folder = userStylesDirectoryPath();
@@ -380,9 +446,14 @@ void QVStylesManager::addNewStyles(const QStringList& paths)
             refused.append(source.fileName());
         }
     }
-    updateStyles();
-    if (m_configuration.showAddStylesResult)
-        m_configuration.showAddStylesResult(!failed, refused);
+    updateDefaultStyles();
+    updateUserStyles();
+    if (const auto& report = m_configuration.showAddStylesResult) {
+        if (m_configuration.worker)
+            QVDispatchOnMainThread([report, failed, refused] { report(!failed, refused); });
+        else
+            report(!failed, refused);
+    }
 }
 
 void QVStylesManager::applaySettingsAtImagePath(const QString& path, const QStringList& toImages)

@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 class QTemporaryDir;
+class QVDispatchQueue;
 class QVNotificationCenter;
 class QVPreset;
 
@@ -26,11 +28,17 @@ class QVPreset;
 // "QVStyleDidChange" is posted on the caller's thread whenever a photo's
 // style changes, with {"imagesPaths": [path]} and no object.
 //
+// With a worker queue, unpacking never runs on the caller's thread: the
+// constructor, updateStyles() and addNewStyles() hand their work to the
+// worker and return at once; each load that ends there posts
+// "QVStylesDidUpdate" on the main thread. Without one they run on the spot.
+//
 // Threads: everything from the main thread except styleForImagePath(), which
 // any thread may call; the state sits behind one lock, released before posting.
 class QVStylesManager : public QVStylesManaging {
 public:
     static inline const QString kStyleDidChangeNotification = QStringLiteral("QVStyleDidChange");
+    static inline const QString kStylesDidUpdateNotification = QStringLiteral("QVStylesDidUpdate");
     static inline const QString kImagesPathsKey = QStringLiteral("imagesPaths");
 
     struct Configuration {
@@ -48,6 +56,8 @@ public:
         std::function<void(bool succeeded, const QStringList& refused)> showAddStylesResult;
         // What all packages of one run may unpack to together.
         qint64 maxUnpackedBytes = 1LL << 30;
+        // Where packages are unpacked, one load at a time (null: on the caller's thread).
+        std::shared_ptr<QVDispatchQueue> worker;
     };
 
     explicit QVStylesManager(Configuration configuration);
@@ -58,6 +68,12 @@ public:
     void updateStyles() override;
     void updateDefaultStyles();
     void updateUserStyles();
+    // Runs fn on the main thread once the loads asked for so far have ended
+    // (at once without a worker).
+    void afterPendingLoads(std::function<void()> fn);
+    // Drops the loads still queued and waits for the one under way (before
+    // the unpack folder is removed at quit). Later loads do nothing.
+    void stopLoading();
 
     QList<std::shared_ptr<QVPreset>> styles() const;
     std::shared_ptr<QVPreset> styleWithUUID(const QString& uuid) const;
@@ -69,6 +85,8 @@ public:
     void turnOffStyleForImagePath(const QString& path);
 
     QImage iconForStyle(const std::shared_ptr<QVPreset>& style) const;
+    // Where this catalogue's notices are posted.
+    QVNotificationCenter& center() const;
 
     // Copies the package files (exact extension) into the user folder when no
     // file of that name is there, then updates the catalogue. A package is
@@ -104,6 +122,9 @@ private:
     QStringList defaultStylePaths() const;
     void removeGonePackages(const QStringList& gone);
     void post(const QString& path);
+    void addNewStylesNow(const QStringList& paths);
+    // On the worker: fn, then the update notice on the main thread.
+    void onWorker(std::function<void()> fn);
 
     Configuration m_configuration;
     mutable std::mutex m_mutex;
@@ -120,4 +141,8 @@ private:
     QHash<QString, std::shared_ptr<QVPreset>> m_styleForPath;
     mutable std::unique_ptr<QTemporaryDir> m_tempDirectory;
     mutable QString m_userStylesDirectoryPath;
+    // Set by the destructor: loads still queued do nothing.
+    std::atomic<bool> m_stopping{false};
+    // Notices queued for the main thread are dropped once this is gone (main thread only).
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

@@ -35,7 +35,7 @@ void QVLoadingAnimationView::initialize()
     m_mouseRadiusRate = 0.5;
     m_strongRate = double(0.08f);
     m_weakRate = double(0.15f);
-    m_autoDot = nullptr;
+    m_autoDot.reset();
     m_canDrawLines = false;
     m_initialized = true;
     createDots();
@@ -257,7 +257,7 @@ void QVLoadingAnimationView::createAutoAnimationDot()
 {
     destroyAutoAnimationDot();
     // Never shown: it only centres the lines.
-    m_autoDot = QVADot::dotWithSpeedRate(25, m_random);
+    m_autoDot.reset(QVADot::dotWithSpeedRate(25, m_random));
     QVRunNoAnimationBlock([&] { m_autoDot->setPosition(randomPointInView()); });
     m_autoDot->setRangeSize(bounds().size());
     m_autoDot->updatePosition();
@@ -265,8 +265,7 @@ void QVLoadingAnimationView::createAutoAnimationDot()
 
 void QVLoadingAnimationView::destroyAutoAnimationDot()
 {
-    delete m_autoDot;
-    m_autoDot = nullptr;
+    m_autoDot.reset();
 }
 
 std::unique_ptr<QVLoadingAnimationView> QVLoadingAnimationView::copy() const

@@ -55,7 +55,7 @@ public:
     QColor color() const;
 
     const QList<QVADot*>& dots() const { return m_dots; }
-    QVADot* autoAnimationDot() const { return m_autoDot; }
+    QVADot* autoAnimationDot() const { return m_autoDot.get(); }
     bool canDrawLines() const { return m_canDrawLines; }
     bool needsStopAnimation() const { return m_needsStopAnimation; }
     bool isTimerRunning() const;
@@ -103,7 +103,8 @@ private:
     QList<QVADot*> m_dots;
     QPainterPath m_strongPath, m_weakPath;
     double m_strongWidth = 0, m_weakWidth = 0;
-    QVADot* m_autoDot = nullptr;
+    // Never in a tree: ours alone.
+    std::unique_ptr<QVADot> m_autoDot;
     bool m_needsStopAnimation = false;
     bool m_canDrawLines = false;
     bool m_initialized = false;

@@ -38,6 +38,18 @@ QVBasicExportSingleImageViewController::~QVBasicExportSingleImageViewController(
     m_tokens.clear();
     if (m_observation)
         m_observation->stopImageProcessingObservation();
+    // Views made on demand belong to the tree they are in; those in none
+    // (the full-size pair between two boost drags, a loading animation
+    // taken down) are ours.
+    QList<QPointer<QVLayerView>> made;
+    for (QVLayerView* v : std::initializer_list<QVLayerView*>{m_blurredPreview, m_fullsizeOriginal, m_fullsizePreview,
+                                                               m_lensedView, m_loadingAnimation, m_loadingLabel,
+                                                               m_failureLabel, m_retryButton, m_boostSlider})
+        made << v;
+    // Deleting one may take others (its subviews) with it.
+    for (const QPointer<QVLayerView>& v : made)
+        if (v && !v->superview() && !v->scene())
+            delete v.data();
 }
 
 void QVBasicExportSingleImageViewController::stopImageProcessingObservation()

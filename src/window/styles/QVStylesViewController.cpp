@@ -4,6 +4,7 @@
 #include "core/menus/QVMenuController.h"
 #include "desktop/QVURLOpener.h"
 #include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVNotificationCenter.h"
 #include "library/styles/QVStylesManager.h"
 #include "services/QVSLocalization.h"
 #include "toolkit/images/QVButton.h"
@@ -139,6 +140,10 @@ void QVStylesViewController::viewDidLoad()
                                                  QVSLocalization::localizedStringForKey(QStringLiteral("ORIGINAL"))));
     m_userInteractionEnabled = false;
     setUserInteractionEnabled(true);
+    // Packages unpack on a worker after start: styles join the row as they come.
+    if (QVStylesManager* s = styles())
+        m_catalogueObserver = s->center().addObserver(QVStylesManager::kStylesDidUpdateNotification, {}, this,
+                                                      [this](const QVNotification&) { update(); });
     update();
     updateUI();
 }

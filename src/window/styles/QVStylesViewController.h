@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/QVObserverToken.h"
 #include "ui/events/QVWeakDelegate.h"
 #include "ui/window/QVViewController.h"
 
@@ -39,7 +40,8 @@ public:
 // Owners (the export panel's begin view, the plug-in panel): make it, set
 // originalPath and the delegate, put view() into their container, call
 // update() after the catalogue changed and setUserInteractionEnabled() with
-// the container's expanded state. Main thread only.
+// the container's expanded state. The row follows the catalogue by itself as
+// packages finish unpacking. Main thread only.
 class QVStylesViewController : public QVViewController {
     Q_OBJECT
 public:
@@ -122,4 +124,5 @@ private:
     QVShowStylePopoverView* m_stylesPopover = nullptr;
     QVShowStylePopoverView* m_addPopover = nullptr;
     QList<QVStyleItem*> m_items;
+    QVObserverToken m_catalogueObserver;
 };

@@ -280,8 +280,11 @@ void QVOpenAnimationTransitionController::createCells(const QList<QRectF>& rects
     auto wait = std::make_shared<Wait>();
     wait->images.resize(cellPaths.size());
     QPointer<QVOpenAnimationTransitionController> weak(this);
-    wait->finish = [weak, wait, cellPaths, rects, centre, completion] {
-        if (wait->done)
+    // The wait holds its finish: a strong reference back would keep both (and
+    // the thumbnails) alive for good. Whoever calls finish holds the wait.
+    wait->finish = [weak, weakWait = std::weak_ptr<Wait>(wait), cellPaths, rects, centre, completion] {
+        const std::shared_ptr<Wait> wait = weakWait.lock();
+        if (!wait || wait->done)
             return;
         wait->done = true;
         if (!weak)

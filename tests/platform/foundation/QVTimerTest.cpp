@@ -252,11 +252,6 @@ TEST(QVDelayedCall, CallMayRescheduleItself)
 
 TEST(QVSystemClock, MainThreadClockFiresThroughTheEventLoopAndDropsCancelledCalls)
 {
-#if defined(__SANITIZE_THREAD__)
-    // The hand-over goes through Qt's event queue, whose locks the uninstrumented
-    // Qt library hides from the sanitizer: every run would report a false race.
-    GTEST_SKIP() << "Qt's event queue is not instrumented for ThreadSanitizer";
-#endif
     ASSERT_TRUE(QVIsMainThread());
     QVSystemClock& clock = QVSystemClock::mainThreadClock();
     bool cancelledRan = false;

@@ -6,6 +6,8 @@
 #include "ui/animation/QVAnimationClock.h"
 #include "ui/window/QVWindow.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -282,6 +284,15 @@ TEST_F(BackdropTest, TimersStopOutsideAWindowAndWanderingDotStandsInForThePointe
     EXPECT_FALSE(view->needsStopAnimation());
     clock.advance(50ms);
     EXPECT_NE(view->dots().first()->position(), resting) << "back in a window: running again";
+
+    // A wandering dot in no tree goes with its view.
+    view->mouseExited(nullptr);
+    clock.advance(1s);
+    const QPointer<QVADot> wandering = view->autoAnimationDot();
+    ASSERT_TRUE(wandering);
+    delete view;
+    view = nullptr;
+    EXPECT_FALSE(wandering);
 }
 
 // ---- spinner --------------------------------------------------------------------

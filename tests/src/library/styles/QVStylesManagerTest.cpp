@@ -1,6 +1,8 @@
 #include "library/styles/QVStylesHelper.h"
 #include "library/styles/QVStylesManager.h"
 
+#include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVDispatchQueue.h"
 #include "foundation/QVNotificationCenter.h"
 #include "foundation/QVPropertyList.h"
 #include "vexa/QVPreset.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +20,8 @@
 #include <QImage>
 #include <QSet>
 #include <QRegularExpression>
+
+#include <future>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -114,9 +120,10 @@ protected:
         });
     }
 
-    std::unique_ptr<QVStylesManager> make()
+    std::unique_ptr<QVStylesManager> make(std::shared_ptr<QVDispatchQueue> worker = nullptr)
     {
         QVStylesManager::Configuration configuration;
+        configuration.worker = std::move(worker);
         configuration.resourcesPath = resources;
         configuration.userStylesDirectoryPath = user;
         configuration.temporaryParentPath = temp;
@@ -255,6 +262,75 @@ TEST_F(Styles, APackageIsUnpackedOncePerRunAndAllPackagesShareABudget)
     tight.center = &center;
     tight.maxUnpackedBytes = 10;
     EXPECT_TRUE(QVStylesManager(tight).styles().isEmpty()) << "over the run's budget";
+}
+
+// Turns the main thread's event loop until the condition holds (or 20 s pass).
+bool runMainUntil(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(20000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// The unpacked package folders (numbered) in the manager's unpack folder.
+QStringList unpackFolders(const QStringList& entries)
+{
+    QStringList folders;
+    for (const QString& entry : entries)
+        if (!entry.contains('.'))
+            folders << entry;
+    return folders;
+}
+
+TEST_F(Styles, OnAWorkerNothingWaitsForUnpackingAndStylesArriveOnTheMainThreadOnce)
+{
+    writePackage(user + "/Cool.vstyle", "C-1", "Cool");
+    const QString incoming = makeTempDir();
+    writePackage(incoming + "/Good.vstyle", "G-1", "Good");
+    auto worker = std::make_shared<QVDispatchQueue>(QStringLiteral("test.styles"));
+    // The worker is held busy: whatever the manager does on the caller's thread must not wait for it.
+    std::promise<void> gate;
+    worker->async([released = gate.get_future().share()] { released.wait(); });
+    int updates = 0;
+    bool offMain = false;
+    QVObserverToken observer = center.addObserver(QVStylesManager::kStylesDidUpdateNotification, {}, [&](const QVNotification&) {
+        ++updates;
+        offMain |= !QVIsMainThread();
+    });
+
+    auto manager = make(worker);
+    manager->updateStyles(); // opening a strip asks again
+    manager->addNewStyles({incoming + "/Good.vstyle"});
+    QStringList afterLoads;
+    manager->afterPendingLoads([&] { afterLoads = names(manager->styles()); });
+    EXPECT_TRUE(manager->styles().isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(QDir(temp).isEmpty()) << "nothing unpacked on the caller's thread";
+
+    gate.set_value();
+    ASSERT_TRUE(runMainUntil([&] { return !afterLoads.isEmpty(); }));
+    EXPECT_EQ(afterLoads, QStringList({"Warm", "Cool", "Good"}));
+    EXPECT_EQ(alerts, QStringList{"success"});
+    EXPECT_EQ(updates, 3) << "one notice per load";
+    EXPECT_FALSE(offMain);
+    // Good was checked before it was added and loaded again from the user's folder: unpacked once.
+    const QStringList entries = QDir(manager->tempDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(unpackFolders(entries).size(), 3) << qPrintable(entries.join(','));
+    EXPECT_FALSE(entries.join(',').contains(".unpacking"));
+
+    // Stopped (as at quit): loads still queued do nothing, and nothing more is unpacked.
+    writePackage(user + "/Late.vstyle", "L-1", "Late");
+    std::promise<void> second;
+    worker->async([released = second.get_future().share()] { released.wait(); });
+    worker->async([&] { manager->stopLoading(); }); // on the worker itself it does not wait
+    manager->updateStyles();
+    second.set_value();
+    worker->sync([] {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(manager->styles()), QStringList({"Warm", "Cool", "Good"}));
+    EXPECT_EQ(unpackFolders(QDir(manager->tempDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)).size(), 3);
+    EXPECT_EQ(updates, 3);
 }
 
 TEST_F(Styles, GonePackageStaysWhileAPhotoUsesIt)

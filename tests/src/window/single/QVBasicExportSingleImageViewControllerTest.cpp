@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,30 @@ TEST_F(SingleScreenTest, OpenBoostSliderBlendsTheWholePhotoAndADragTo50ChangesIt
     EXPECT_EQ(shows, (QList<bool>{true, false}));
     EXPECT_EQ(screen->fullsizePreviewImageView()->superview(), nullptr);
     EXPECT_DOUBLE_EQ(screen->compareImageView()->alphaValue(), 0.5);
+
+    // Out of every tree again, the full-size pair is the screen's own: it goes with the screen.
+    const QPointer<QVImageView> preview = screen->fullsizePreviewImageView();
+    const QPointer<QVImageView> original = screen->fullsizeOriginalImageView();
+    ASSERT_EQ(original->superview(), nullptr);
+    screen.reset();
+    EXPECT_FALSE(preview);
+    EXPECT_FALSE(original);
+}
+
+TEST_F(SingleScreenTest, ViewsMadeOnDemandGoWithTheScreenWhereverTheyAre)
+{
+    services.cachedProcessed[path] = solid(Qt::red);
+    services.cachedOriginal[path] = solid(Qt::blue);
+    screen->showProcessedImageWithPath(path, false);
+    settle();
+    // Filled with the photo but never shown (the boost pill never opened), and a blur in the tree.
+    const QList<QPointer<QVLayerView>> made{screen->fullsizePreviewImageView(), screen->fullsizeOriginalImageView(),
+                                            screen->blurredPreview(), screen->loadingLabelView()};
+    ASSERT_EQ(made[0]->superview(), nullptr);
+    screen->view()->addSubview(made[2]);
+    screen.reset();
+    for (qsizetype i = 0; i < made.size(); ++i)
+        EXPECT_FALSE(made[i]) << "view " << i;
 }
 
 TEST(SingleScreenDirectionTest, RightToLeftMirrorsTheSidesAndRestsTheLineAtTwoThirds)

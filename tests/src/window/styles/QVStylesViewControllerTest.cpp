@@ -3,6 +3,7 @@
 #include "../../../src/library/styles/BundleStylesManager.h"
 #include "../../toolkit/ToolkitTestSupport.h"
 #include "core/menus/QVMenuController.h"
+#include "foundation/QVDispatchQueue.h"
 #include "foundation/QVNotificationCenter.h"
 #include "toolkit/images/QVButton.h"
 #include "toolkit/images/QVImageNamed.h"
@@ -14,7 +15,10 @@
 #include "window/styles/QVStylesViewController.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QUrl>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,32 @@ TEST_F(StylesStripTest, ItemWithoutIconShowsTheBundleIconAndStripRenders)
     strip->update();
     strip->view()->layoutSubtreeIfNeeded();
     renderForReview(*strip->view(), "styles-strip-open");
+}
+
+TEST(StylesStripCatalogue, StylesJoinTheRowOnceTheyHaveUnpacked)
+{
+    QVNotificationCenter center;
+    auto worker = std::make_shared<QVDispatchQueue>(QStringLiteral("test.strip"));
+    std::promise<void> gate;
+    worker->async([released = gate.get_future().share()] { released.wait(); });
+    QVStylesManager::Configuration configuration = bundleStylesConfiguration(center);
+    configuration.worker = worker;
+    QVStylesManager styles(configuration);
+    QVStylesViewController strip(&styles, [](const QString&, std::function<void(const QImage&)>) {},
+                                 [](const QUrl&) {});
+    strip.setOriginalPath(QStringLiteral("/photos/garden.jpg"));
+    strip.view()->setFrame(QRectF(0, 0, 420, 44));
+    strip.view()->layoutSubtreeIfNeeded();
+    EXPECT_TRUE(strip.items().isEmpty()) << "still unpacking";
+
+    gate.set_value();
+    QDeadlineTimer deadline(20000);
+    while (strip.items().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_GE(strip.items().size(), 2);
+    EXPECT_EQ(strip.items().size(), styles.styles().size());
+    strip.view()->layoutSubtreeIfNeeded();
+    renderForReview(*strip.view(), "styles-strip-after-unpacking");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "window/transitions/QVTransitionCellView.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,9 @@ TEST_F(QVOpenTransitionTest, ToTheGalleryCellsSpringIntoTheGridsPlacesFilledWith
     EXPECT_TRUE(blurred->imageLayer()->animationKeys().contains("blurredContentsOpacity")) << "to the gallery it fades out";
 
     ASSERT_EQ(thumbnails.requests.size(), 6u);
-    for (int i = 0; i < 5; ++i)
+    const QImage firstThumbnail = softened(QImage(paths[0]));
+    thumbnails.requests[0].completion(firstThumbnail);
+    for (int i = 1; i < 5; ++i)
         thumbnails.requests[i].completion(softened(QImage(paths[i])));
     manual.clock.advance(0.15);
     saveShot(wc.render(), "open-to-gallery-0-growing");
@@ -205,6 +208,17 @@ TEST_F(QVOpenTransitionTest, ToTheGalleryCellsSpringIntoTheGridsPlacesFilledWith
         EXPECT_EQ(cells->subviews()[i]->frame(), gallery->cellFrame(i)) << "cell " << i;
     EXPECT_TRUE(fakeWindow.importMoreShown);
     saveShot(wc.render(), "open-to-gallery-3-end");
+
+    // Once the loader has let its callbacks go and the controller is gone,
+    // nothing of the wait for thumbnails is left holding them.
+    const QPointer<QVLayerView> container = cells;
+    const QPointer<QVOpenAnimationTransitionController> transition = controller();
+    thumbnails.requests.clear();
+    helper.reset(); // the controller goes later
+    QCoreApplication::sendPostedEvents(transition, QEvent::DeferredDelete);
+    EXPECT_FALSE(transition);
+    EXPECT_FALSE(container);
+    EXPECT_TRUE(firstThumbnail.isDetached()) << "a thumbnail outlived its transition";
 }
 
 TEST_F(QVOpenTransitionTest, AGalleryWithoutCellsGetsItsEndScreenAtOnce)
