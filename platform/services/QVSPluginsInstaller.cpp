@@ -219,8 +219,9 @@ void QVSPluginsInstaller::setError(Host host, const QString& error)
 
 bool QVSPluginsInstaller::photoshopPluginIsInstalledNow() const
 {
+    // Our folder too: a linked folder would lead removal and updates outside the host's folder.
     const QString target = photoshopPluginPath();
-    return !target.isEmpty() && isPlainFile(target);
+    return !target.isEmpty() && isPlainFolder(QFileInfo(target).absolutePath()) && isPlainFile(target);
 }
 
 bool QVSPluginsInstaller::lightroomPresetIsOursNow() const
@@ -280,14 +281,21 @@ void QVSPluginsInstaller::startInstall(Host host)
     }
     setError(host, QString());
     m_center->post(s.executingKeyPath);
-    m_queue->async([this, host] { installOrRemove(host); });
+    // The button offered the opposite of what the row showed; the disk may have changed since.
+    const bool removing = s.installed.load();
+    m_queue->async([this, host, removing] { installOrRemove(host, removing); });
 }
 
-void QVSPluginsInstaller::installOrRemove(Host host)
+void QVSPluginsInstaller::installOrRemove(Host host, bool removing)
 {
     HostState& s = state(host);
     validate(host);
-    const bool removing = s.installed.load();
+    if (s.installed.load() != removing) {
+        QVLogInfo("%s plug-in already %s", hostName(host), removing ? "removed" : "installed");
+        setError(host, QString());
+        setFlag(s.executing, s.executingKeyPath, false);
+        return;
+    }
     std::optional<QString> failure;
     if (host == Host::Photoshop)
         failure = removing ? removePhotoshopFiles() : installPhotoshopFiles();
@@ -382,9 +390,9 @@ std::optional<QString> QVSPluginsInstaller::installPhotoshopFiles()
 
 std::optional<QString> QVSPluginsInstaller::removePhotoshopFiles()
 {
-    const QString target = photoshopPluginPath();
-    if (target.isEmpty() || !isPlainFile(target))
+    if (!photoshopPluginIsInstalledNow())
         return std::nullopt;
+    const QString target = photoshopPluginPath();
     if (std::optional<QString> failure = removeFile(target))
         return failure;
     // Only when nothing else is left in it.

@@ -145,7 +145,7 @@ private:
     void setFlag(std::atomic<bool>& flag, const QString& keyPath, bool value);
     void setError(Host host, const QString& error);
     void validate(Host host);
-    void installOrRemove(Host host);
+    void installOrRemove(Host host, bool removing);
     void updateIfInstalled(Host host);
     // Each answers the failure, or nothing.
     std::optional<QString> installPhotoshopFiles();

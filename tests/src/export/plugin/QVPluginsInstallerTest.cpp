@@ -199,6 +199,15 @@ TEST(PluginsInstaller, FailuresAreReportedAndWriteNothing)
              QFile::link(h.filterSource, h.photoshopTarget());
          },
          "is in the way"},
+        {"our folder is a link to a folder holding a library of that name", Host::Photoshop,
+         [](Hosts& h) {
+             h.usePhotoshopFolder();
+             const QString elsewhere = h.photoshopFolder + "-elsewhere";
+             QDir().mkpath(elsewhere);
+             writeFile(elsewhere + "/" + QFileInfo(h.photoshopTarget()).fileName(), "someone else's");
+             QFile::link(elsewhere, h.photoshopFolder + "/VantorelLLC");
+         },
+         "is in the way"},
         {"photo-library host missing", Host::Lightroom, [](Hosts&) {}, "does not exist"},
         {"no launcher in this installation", Host::Lightroom,
          [](Hosts& h) {
