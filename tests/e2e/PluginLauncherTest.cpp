@@ -1,7 +1,8 @@
 // The launcher with one JPEG, as a photo-library host starts it: it adds the
 // plug-in flags itself and, for the last file, does not wait; the real
 // application shows the photo, a real click on DONE applies, and the file
-// comes back as an enhanced JPEG that kept the source's metadata.
+// comes back as an enhanced JPEG that kept the source's metadata. With two
+// JPEGs in one run the gallery shows them, and DONE applies both.
 #include "E2ESupport.h"
 #include "TestSupport.h"
 
@@ -57,6 +58,44 @@ bool waitForEnd(qint64 pid, int boundMs)
     return true;
 }
 
+// A dull JPEG with camera, date and keyword metadata, and a copy of it as it was.
+void makeTaggedPhoto(const QString& photo, const QString& before)
+{
+    ASSERT_EQ(tool({"dullphoto", photo, "1200", "800"}).size(), 0);
+    int status = -1;
+    run("exiv2", {"-M", "set Exif.Image.Make VantorelTestCamera", "-M",
+                  "set Exif.Photo.DateTimeOriginal 2024:05:06 07:08:09", "-M", "set Iptc.Application2.Keywords beach",
+                  photo},
+        &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(QFile::copy(photo, before));
+}
+
+// The photo was written over as a brighter JPEG of the same size that kept its metadata.
+void expectEnhancedWithMetadata(const QString& photo, const QString& before)
+{
+    QFile result(photo);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(result.read(3) == QByteArray("\xFF\xD8\xFF", 3)) << "not JPEG bytes: " << photo.toStdString();
+    result.close();
+    const QByteArray sizes = tool({"compare", before, photo});
+    EXPECT_TRUE(sizes.startsWith("1200x800 1200x800")) << sizes.toStdString();
+    EXPECT_GT(brightness(photo, 1200, 800), brightness(before, 1200, 800) + 10) << photo.toStdString();
+    const QByteArray metadata = run("exiv2", {"-pa", photo});
+    EXPECT_TRUE(metadata.contains("VantorelTestCamera")) << metadata.toStdString();
+    EXPECT_TRUE(metadata.contains("2024:05:06 07:08:09"));
+    EXPECT_TRUE(metadata.contains("beach"));
+}
+
+QProcessEnvironment launcherEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VANTOREL_APP_PATH", qEnvironmentVariable("VANTOREL_APP"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("VANTOREL_LOG_LEVEL", "8");
+    return env;
+}
+
 } // namespace
 
 TEST(PluginLauncher, JpegComesBackEnhancedWithItsMetadata)
@@ -67,23 +106,14 @@ TEST(PluginLauncher, JpegComesBackEnhancedWithItsMetadata)
     QDir().mkpath(shots);
     const QString photo = QDir(dir).filePath("holiday.jpg");
     const QString before = QDir(dir).filePath("before.jpg");
-    ASSERT_EQ(tool({"dullphoto", photo, "1200", "800"}).size(), 0);
-    int status = -1;
-    run("exiv2", {"-M", "set Exif.Image.Make VantorelTestCamera", "-M",
-                  "set Exif.Photo.DateTimeOriginal 2024:05:06 07:08:09", "-M", "set Iptc.Application2.Keywords beach",
-                  photo},
-        &status);
-    ASSERT_EQ(status, 0);
-    ASSERT_TRUE(QFile::copy(photo, before));
+    makeTaggedPhoto(photo, before);
+    if (HasFatalFailure())
+        return;
 
     // The application inherits the launcher's standard error: its log.
     const QString logPath = QDir(dir).filePath("application.log");
     QProcess launcher;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VANTOREL_APP_PATH", qEnvironmentVariable("VANTOREL_APP"));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("VANTOREL_LOG_LEVEL", "8");
-    launcher.setProcessEnvironment(env);
+    launcher.setProcessEnvironment(launcherEnvironment());
     launcher.setStandardErrorFile(logPath);
     launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), {photo});
     ASSERT_TRUE(launcher.waitForStarted(kStartBoundMs));
@@ -116,16 +146,60 @@ TEST(PluginLauncher, JpegComesBackEnhancedWithItsMetadata)
     ASSERT_TRUE(applied) << log();
     ASSERT_TRUE(waitForEnd(pid, 2 * kStartBoundMs)) << log();
     EXPECT_TRUE(QByteArray::fromStdString(log()).contains("\"app_termination_ok\"")) << log();
+    expectEnhancedWithMetadata(photo, before);
+}
 
-    QFile result(photo);
-    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(result.read(3) == QByteArray("\xFF\xD8\xFF", 3)) << "not JPEG bytes";
-    result.close();
-    const QByteArray sizes = tool({"compare", before, photo});
-    EXPECT_TRUE(sizes.startsWith("1200x800 1200x800")) << sizes.toStdString();
-    EXPECT_GT(brightness(photo, 1200, 800), brightness(before, 1200, 800) + 10);
-    const QByteArray metadata = run("exiv2", {"-pa", photo});
-    EXPECT_TRUE(metadata.contains("VantorelTestCamera")) << metadata.toStdString();
-    EXPECT_TRUE(metadata.contains("2024:05:06 07:08:09"));
-    EXPECT_TRUE(metadata.contains("beach"));
+// Several photos reach one run only in the launcher's option mode (file mode
+// starts one run a photo); "-QVWait" is such an option, and the launcher then
+// waits for the run and reports its outcome.
+TEST(PluginLauncher, TwoJpegsInTheGalleryComeBackEnhancedOnDone)
+{
+    ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
+    const QString dir = vantorel::test::makeTempDir("launcher-gallery");
+    const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
+    QDir().mkpath(shots);
+    const QStringList photos{QDir(dir).filePath("beach.jpg"), QDir(dir).filePath("pier.jpg")};
+    const QStringList befores{QDir(dir).filePath("beach-before.jpg"), QDir(dir).filePath("pier-before.jpg")};
+    for (int i = 0; i < 2; ++i) {
+        makeTaggedPhoto(photos[i], befores[i]);
+        if (HasFatalFailure())
+            return;
+    }
+
+    const QString logPath = QDir(dir).filePath("application.log");
+    QProcess launcher;
+    launcher.setProcessEnvironment(launcherEnvironment());
+    launcher.setStandardErrorFile(logPath);
+    launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), QStringList{"-QVWait"} + photos);
+    ASSERT_TRUE(launcher.waitForStarted(kStartBoundMs));
+    auto log = [&logPath] {
+        QFile file(logPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+
+    // The gallery is up with both thumbnails enhanced.
+    ASSERT_TRUE(waitForLogFile(logPath, [](const QByteArray& read) { return read.count("Finished processing") >= 2; },
+                               2 * kStartBoundMs))
+        << log();
+    const std::optional<Window> window = waitForSettledWindow(shots + "/launcher-plugin-gallery.png");
+    ASSERT_TRUE(window && window->frame.width() > 400) << log();
+    const qint64 pid = run("xdotool", {"getwindowpid", window->id}).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+
+    // DONE alone, 11 from the bottom right corner.
+    const QRect w = window->frame;
+    const QPoint done(w.right() - 11 - 61, w.bottom() - 11 - 22);
+    bool applied = false;
+    for (int attempt = 0; attempt < 5 && !applied; ++attempt) {
+        clickAt(done);
+        applied = waitForLogFile(logPath, [](const QByteArray& read) { return read.contains("plug-in run: 2 photo(s)"); },
+                                 3000);
+    }
+    ASSERT_TRUE(applied) << log();
+    ASSERT_TRUE(waitForEnd(pid, 2 * kStartBoundMs)) << log();
+    ASSERT_TRUE(launcher.waitForFinished(kQuitBoundMs));
+    EXPECT_EQ(launcher.exitCode(), 0) << "the launcher heard the run failed";
+    EXPECT_TRUE(QByteArray::fromStdString(log()).contains("\"app_termination_ok\"")) << log();
+    for (int i = 0; i < 2; ++i)
+        expectEnhancedWithMetadata(photos[i], befores[i]);
 }
