@@ -15,6 +15,8 @@
 #include <QRect>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 
 using namespace vantorel::e2e;
@@ -87,6 +89,24 @@ void expectEnhancedWithMetadata(const QString& photo, const QString& before)
     EXPECT_TRUE(metadata.contains("beach"));
 }
 
+std::string readLog(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// Real clicks on DONE (123 × 44, 11 from the window's bottom right) until the log says the run began.
+bool clickDoneUntil(const QRect& w, const QString& logPath, const char* started)
+{
+    const QPoint done(w.right() - 11 - 61, w.bottom() - 11 - 22);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        clickAt(done);
+        if (waitForLogFile(logPath, [started](const QByteArray& read) { return read.contains(started); }, 3000))
+            return true;
+    }
+    return false;
+}
+
 QProcessEnvironment launcherEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -120,10 +140,7 @@ TEST(PluginLauncher, JpegComesBackEnhancedWithItsMetadata)
     // The last (here the only) file is not waited for: the launcher is done at once.
     ASSERT_TRUE(launcher.waitForFinished(kStartBoundMs));
     EXPECT_EQ(launcher.exitCode(), 0);
-    auto log = [&logPath] {
-        QFile file(logPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-    };
+    auto log = [&logPath] { return readLog(logPath); };
     auto logHas = [](const char* text) { return [text](const QByteArray& read) { return read.contains(text); }; };
 
     // DONE takes the mouse once the photo is processed and the screen has come to rest.
@@ -136,14 +153,8 @@ TEST(PluginLauncher, JpegComesBackEnhancedWithItsMetadata)
     const qint64 pid = run("xdotool", {"getwindowpid", window->id}).trimmed().toLongLong();
     ASSERT_GT(pid, 0);
 
-    const QRect w = window->frame;
-    const QPoint done(w.right() - 11 - 61, w.bottom() - 11 - 22);
-    bool applied = false;
-    for (int attempt = 0; attempt < 5 && !applied; ++attempt) {
-        clickAt(done);
-        applied = waitForLogFile(logPath, logHas("export state: QVExportImageViewControllerState_Exporting"), 3000);
-    }
-    ASSERT_TRUE(applied) << log();
+    ASSERT_TRUE(clickDoneUntil(window->frame, logPath, "export state: QVExportImageViewControllerState_Exporting"))
+        << log();
     ASSERT_TRUE(waitForEnd(pid, 2 * kStartBoundMs)) << log();
     EXPECT_TRUE(QByteArray::fromStdString(log()).contains("\"app_termination_ok\"")) << log();
     expectEnhancedWithMetadata(photo, before);
@@ -151,55 +162,79 @@ TEST(PluginLauncher, JpegComesBackEnhancedWithItsMetadata)
 
 // Several photos reach one run only in the launcher's option mode (file mode
 // starts one run a photo); "-QVWait" is such an option, and the launcher then
-// waits for the run and reports its outcome.
-TEST(PluginLauncher, TwoJpegsInTheGalleryComeBackEnhancedOnDone)
-{
-    ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
-    const QString dir = vantorel::test::makeTempDir("launcher-gallery");
-    const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
-    QDir().mkpath(shots);
-    const QStringList photos{QDir(dir).filePath("beach.jpg"), QDir(dir).filePath("pier.jpg")};
-    const QStringList befores{QDir(dir).filePath("beach-before.jpg"), QDir(dir).filePath("pier-before.jpg")};
-    for (int i = 0; i < 2; ++i) {
-        makeTaggedPhoto(photos[i], befores[i]);
-        if (HasFatalFailure())
-            return;
+// waits for the run and reports its outcome. The run shows the gallery.
+class PluginLauncherGallery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
+        const QString dir = vantorel::test::makeTempDir("launcher-gallery");
+        const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
+        QDir().mkpath(shots);
+        for (const char* name : {"beach", "pier"}) {
+            photos << QDir(dir).filePath(QStringLiteral("%1.jpg").arg(name));
+            befores << QDir(dir).filePath(QStringLiteral("%1-before.jpg").arg(name));
+            makeTaggedPhoto(photos.last(), befores.last());
+            if (HasFatalFailure())
+                return;
+        }
+        logPath = QDir(dir).filePath("application.log");
+        launcher.setProcessEnvironment(launcherEnvironment());
+        launcher.setStandardErrorFile(logPath);
+        launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), QStringList{"-QVWait"} + photos);
+        ASSERT_TRUE(launcher.waitForStarted(kStartBoundMs));
+
+        // The gallery is up with both thumbnails enhanced.
+        ASSERT_TRUE(waitForLogFile(logPath,
+                                   [](const QByteArray& read) { return read.count("Finished processing") >= 2; },
+                                   2 * kStartBoundMs))
+            << log();
+        const std::optional<Window> settled = waitForSettledWindow(shots + "/launcher-plugin-gallery.png");
+        ASSERT_TRUE(settled && settled->frame.width() > 400) << log();
+        window = *settled;
+        pid = run("xdotool", {"getwindowpid", window.id}).trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+    }
+    void TearDown() override
+    {
+        if (pid > 0 && !processEnded(pid))
+            ::kill(pid_t(pid), SIGKILL);
+        launcher.waitForFinished(kQuitBoundMs);
+    }
+    std::string log() const { return readLog(logPath); }
+    void expectEnded()
+    {
+        ASSERT_TRUE(waitForEnd(pid, 2 * kStartBoundMs)) << log();
+        ASSERT_TRUE(launcher.waitForFinished(kQuitBoundMs));
     }
 
-    const QString logPath = QDir(dir).filePath("application.log");
+    QStringList photos, befores;
+    QString logPath;
     QProcess launcher;
-    launcher.setProcessEnvironment(launcherEnvironment());
-    launcher.setStandardErrorFile(logPath);
-    launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), QStringList{"-QVWait"} + photos);
-    ASSERT_TRUE(launcher.waitForStarted(kStartBoundMs));
-    auto log = [&logPath] {
-        QFile file(logPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-    };
+    Window window;
+    qint64 pid = 0;
+};
 
-    // The gallery is up with both thumbnails enhanced.
-    ASSERT_TRUE(waitForLogFile(logPath, [](const QByteArray& read) { return read.count("Finished processing") >= 2; },
-                               2 * kStartBoundMs))
-        << log();
-    const std::optional<Window> window = waitForSettledWindow(shots + "/launcher-plugin-gallery.png");
-    ASSERT_TRUE(window && window->frame.width() > 400) << log();
-    const qint64 pid = run("xdotool", {"getwindowpid", window->id}).trimmed().toLongLong();
-    ASSERT_GT(pid, 0);
-
-    // DONE alone, 11 from the bottom right corner.
-    const QRect w = window->frame;
-    const QPoint done(w.right() - 11 - 61, w.bottom() - 11 - 22);
-    bool applied = false;
-    for (int attempt = 0; attempt < 5 && !applied; ++attempt) {
-        clickAt(done);
-        applied = waitForLogFile(logPath, [](const QByteArray& read) { return read.contains("plug-in run: 2 photo(s)"); },
-                                 3000);
-    }
-    ASSERT_TRUE(applied) << log();
-    ASSERT_TRUE(waitForEnd(pid, 2 * kStartBoundMs)) << log();
-    ASSERT_TRUE(launcher.waitForFinished(kQuitBoundMs));
+TEST_F(PluginLauncherGallery, DoneWritesBothPhotosEnhancedWithTheirMetadata)
+{
+    ASSERT_TRUE(clickDoneUntil(window.frame, logPath, "plug-in run: 2 photo(s)")) << log();
+    expectEnded();
     EXPECT_EQ(launcher.exitCode(), 0) << "the launcher heard the run failed";
     EXPECT_TRUE(QByteArray::fromStdString(log()).contains("\"app_termination_ok\"")) << log();
     for (int i = 0; i < 2; ++i)
         expectEnhancedWithMetadata(photos[i], befores[i]);
+}
+
+TEST_F(PluginLauncherGallery, CancelKeyQuitsWithoutWriting)
+{
+    pressKeys(window, "ctrl+s");
+    expectEnded();
+    const QByteArray read = QByteArray::fromStdString(log());
+    EXPECT_TRUE(read.contains("\"app_termination_cancel\"")) << read.toStdString();
+    EXPECT_FALSE(read.contains("plug-in run:"));
+    for (int i = 0; i < 2; ++i) {
+        QFile photo(photos[i]), before(befores[i]);
+        ASSERT_TRUE(photo.open(QIODevice::ReadOnly) && before.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(photo.readAll() == before.readAll()) << photos[i].toStdString() << " was written";
+    }
 }

@@ -1,5 +1,6 @@
 // The panel the gallery embeds: the plug-in panel with DONE alone in plug-in
 // mode, the ordinary destination panel otherwise.
+#include "../NullExportManager.h"
 #include "GalleryTestSupport.h"
 
 #include "export/panel/QVExportBeginPills.h"
@@ -16,22 +17,6 @@ using namespace gallerytest;
 
 namespace {
 
-class NullManager : public QVExportManagable {
-public:
-    explicit NullManager(QStringList paths) : handed(std::move(paths)) {}
-    void exportWithType(QVExportType) override {}
-    void cancelProcessing() override {}
-    void finishExport() override {}
-    QVExportProgressUpdatable* progressUpdater() const override { return updater; }
-    void setProgressUpdater(QVExportProgressUpdatable* u) override { updater = u; }
-    QStringList paths() const override { return handed; }
-    QVExportType type() const override { return 0; }
-    QVExportOptionsViewDelegate* exportOptionDelegate() const override { return nullptr; }
-    void setExportOptionDelegate(QVExportOptionsViewDelegate*) override {}
-    QVExportProgressUpdatable* updater = nullptr;
-    QStringList handed;
-};
-
 // A gallery of two photos in a 900 × 600 window, its panel made as the
 // application makes it for the mode.
 struct PanelFixture {
@@ -45,7 +30,11 @@ struct PanelFixture {
         base.services.pluginMode = pluginMode;
         QVExportPanelServices panel = QVExportPanelServices::defaults();
         const QStringList paths = photoPaths(2);
-        panel.makeManager = [paths](unsigned) { return std::make_unique<NullManager>(paths); };
+        panel.makeManager = [paths](unsigned) {
+            auto manager = std::make_unique<NullExportManager>();
+            manager->handed = paths;
+            return std::unique_ptr<QVExportManagable>(std::move(manager));
+        };
         panel.playCompleteSound = [] {};
         panel.beginPills = [] { return QVExportBeginPills::standIns(); };
         QVGalleryViewController::Environment env;
