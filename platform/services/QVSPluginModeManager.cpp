@@ -112,6 +112,15 @@ QVSPluginModeManager::QVSPluginModeManager(const QStringList& arguments, const Q
     m_owner = owner;
 }
 
+QMap<QString, QString> QVSPluginModeManager::pathsForSave() const
+{
+    QMap<QString, QString> paths;
+    if (m_photoCollection.size() > 1)
+        for (const QString& file : m_photoCollection)
+            paths.insert(file, file);
+    return paths;
+}
+
 QStringList QVSPluginModeManager::acceptedImageExtensions()
 {
     QStringList extensions = QVBundle::mainBundle().acceptedFileExtensions();

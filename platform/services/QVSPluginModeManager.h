@@ -65,9 +65,9 @@ public:
 
     // Results replace the handed files.
     QString savePath() const { return imagePath(); }
-    // Handed path -> output path for runs with several files; the single-file
-    // runs of the filter and the launcher leave it empty.
-    QMap<QString, QString> pathsForSave() const { return {}; }
+    // Handed path -> output path for runs with several files, each result
+    // replacing its own file; empty for a single-file run.
+    QMap<QString, QString> pathsForSave() const;
     // No Lightroom extras are supported: always empty.
     QString lightroomExtrasResPath() const { return QString(); }
 

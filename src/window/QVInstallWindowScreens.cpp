@@ -42,7 +42,7 @@ void QVInstallWindowScreens(QVWindowScreenRegistry& registry)
         QVGalleryViewController::Environment env;
         env.services = services;
         env.makeExportPanel = [](QVGalleryViewController* gallery) -> std::unique_ptr<QVGalleryExportPanel> {
-            return std::make_unique<QVGalleryExportViewController>(gallery);
+            return QVGalleryExportViewController::make(gallery, services->isPluginMode());
         };
         // The quick preview shows each photo on the window's single-image screen.
         env.makeQuickPreviewScreen = QVQuickPreviewWindowScreen::factory([] { return services->isPluginMode(); });

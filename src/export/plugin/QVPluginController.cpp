@@ -113,6 +113,7 @@ void QVPluginController::exportWithType(QVExportType type)
     m_running = true;
     m_env.host->setExporting(true);
     m_runPaths = paths();
+    QVLogInfo("plug-in run: %lld photo(s)", qlonglong(m_runPaths.size()));
     m_parts = unsigned(m_runPaths.size());
     m_processingPart = 0;
     m_completed = 0;

@@ -1,13 +1,31 @@
 #include "window/gallery/QVGalleryExportViewController.h"
 
+#include "export/plugin/QVPluginExportViewController.h"
 #include "window/gallery/QVGalleryViewController.h"
 
 QVGalleryExportViewController::QVGalleryExportViewController(QVGalleryViewController* gallery,
                                                              QVExportPanelServices services)
-    : m_gallery(gallery), m_panel(std::make_unique<QVExportViewController>(std::move(services)))
+    : QVGalleryExportViewController(gallery, std::make_unique<QVExportViewController>(std::move(services)))
 {
+}
+
+QVGalleryExportViewController::QVGalleryExportViewController(QVGalleryViewController* gallery,
+                                                             std::unique_ptr<QVExportViewController> panel)
+    : m_gallery(gallery), m_panel(std::move(panel))
+{
+    Q_ASSERT(m_panel);
     m_panel->setDataSource(this);
     m_panel->setDelegate(this);
+}
+
+std::unique_ptr<QVGalleryExportViewController>
+QVGalleryExportViewController::make(QVGalleryViewController* gallery, bool pluginMode, QVExportPanelServices services)
+{
+    if (!pluginMode)
+        return std::make_unique<QVGalleryExportViewController>(gallery, std::move(services));
+    // The gallery lays out the plug-in overlay (DONE alone) and names the photos it shows.
+    return std::make_unique<QVGalleryExportViewController>(
+        gallery, std::make_unique<QVPluginExportViewController>(gallery, std::move(services)));
 }
 
 QVGalleryExportViewController::~QVGalleryExportViewController()

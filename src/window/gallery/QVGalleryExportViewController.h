@@ -16,6 +16,12 @@ class QVGalleryExportViewController : public QVGalleryExportPanel,
 public:
     explicit QVGalleryExportViewController(QVGalleryViewController* gallery,
                                            QVExportPanelServices services = QVExportPanelServices::shared());
+    // Embeds the given panel (the plug-in panel in plug-in mode).
+    QVGalleryExportViewController(QVGalleryViewController* gallery, std::unique_ptr<QVExportViewController> panel);
+    // The plug-in panel in plug-in mode, else the ordinary one.
+    static std::unique_ptr<QVGalleryExportViewController>
+    make(QVGalleryViewController* gallery, bool pluginMode,
+         QVExportPanelServices services = QVExportPanelServices::shared());
     ~QVGalleryExportViewController() override;
 
     QVExportViewController* panel() const { return m_panel.get(); }

@@ -1,5 +1,6 @@
 #include "window/gallery/QVGalleryViewController.h"
 
+#include "export/plugin/QVPluginSingleExportView.h"
 #include "foundation/QVDispatchOnMainThread.h"
 #include "foundation/QVLog.h"
 #include "foundation/QVNotificationCenter.h"
@@ -47,6 +48,11 @@ QVGalleryViewController::QVGalleryViewController(Environment environment, QObjec
     : QVOverlayedViewController(QStringLiteral("QVGalleryViewController"), parent), m_env(std::move(environment))
 {
     Q_ASSERT(m_env.services);
+}
+
+unsigned QVGalleryViewController::overlayElementsLayoutWithPathsCount(unsigned)
+{
+    return QVPluginOverlayButton;
 }
 
 QVGalleryViewController::~QVGalleryViewController()

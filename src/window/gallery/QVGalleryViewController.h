@@ -13,6 +13,7 @@
 #include "window/quickpreview/QVQuickPreviewWindowController.h"
 
 #include "core/menus/QVMenu.h"
+#include "export/plugin/QVPluginExportViewController.h"
 #include "foundation/QVObserverToken.h"
 #include "window/gallery/QVGalleryKeyMonitor.h"
 
@@ -51,7 +52,8 @@ class QVGalleryViewController : public QVOverlayedViewController,
                                 public QVGalleryCollectionViewDataSource,
                                 public QVGalleryFlowLayoutDelegate,
                                 public QVGallaryItemDelegate,
-                                public QVQuickPreviewWindowControllerDelegate {
+                                public QVQuickPreviewWindowControllerDelegate,
+                                public QVOverlayElementLayoutDelegate {
     Q_OBJECT
 public:
     static constexpr qint64 kThumbnailType = 0;
@@ -108,7 +110,7 @@ public:
     std::optional<QStringList> paths() const;
     std::optional<QStringList> pathsWithoutValidation() const;
     std::optional<QStringList> imagePaths() const;
-    QStringList originalImagesPaths() const { return imagePaths().value_or(QStringList()); }
+    QStringList originalImagesPaths() override { return imagePaths().value_or(QStringList()); }
     QStringList fixedPaths() const { return m_fixedPaths; }
     // The UUID of the request the item last started.
     QString uuidForItem(const QVGallerySlide* slide) const;
@@ -193,7 +195,8 @@ public:
     void exportControllerDidChangeExportState(qint64 state);
     bool exportControllerShouldShowSlider() const { return false; }
     QStringList exportControllerPathsToShare() const { return paths().value_or(QStringList()); }
-    qint64 overlayElementsLayoutWithPathsCount(qint64) const { return 1; }
+    // The plug-in panel's overlay here is DONE alone, whatever the count.
+    unsigned overlayElementsLayoutWithPathsCount(unsigned) override;
 
     // ---- partner protocols --------------------------------------------------------
     qint64 numberOfItemsInSection(QVGalleryCollectionView* view) override;

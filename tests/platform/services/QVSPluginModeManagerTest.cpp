@@ -78,6 +78,8 @@ TEST(QVSPluginModeManager, ParsesTheCommandLinesOfTheFilterAndTheLauncher)
          {false}},
         {"launcher file", {f.upper, "-QVLightroomPluginOwner", "-QVPluginMode"},
          {true, {f.upper}, "", "", false, QVPluginOwner::Lightroom}},
+        {"launcher with two files", {f.tiff, f.upper, "-QVLightroomPluginOwner", "-QVPluginMode"},
+         {true, {f.tiff, f.upper}, "", "", false, QVPluginOwner::Lightroom}},
         {"launcher without a file", {"-QVLightroomPluginOwner", "-QVPluginMode"},
          {true, {}, "", "", false, QVPluginOwner::Lightroom}},
         {"toolkit options are ignored", {"-style", f.tiff, "-QVLightroomPluginOwner", "-QVPluginMode"},
@@ -103,6 +105,12 @@ TEST(QVSPluginModeManager, ParsesTheCommandLinesOfTheFilterAndTheLauncher)
         EXPECT_EQ(manager.photoCollection(), c.expected.photos);
         EXPECT_EQ(manager.imagePath(), c.expected.photos.value(0));
         EXPECT_EQ(manager.savePath(), manager.imagePath());
+        // Several files each replace their own; a single file goes by savePath.
+        QMap<QString, QString> forSave;
+        if (c.expected.photos.size() > 1)
+            for (const QString& photo : c.expected.photos)
+                forSave.insert(photo, photo);
+        EXPECT_EQ(manager.pathsForSave(), forSave);
         EXPECT_EQ(manager.presetPath(), c.expected.preset);
         EXPECT_EQ(manager.originalImageName(), c.expected.title);
         EXPECT_EQ(manager.shouldProcessAutomatically(), c.expected.automatic);

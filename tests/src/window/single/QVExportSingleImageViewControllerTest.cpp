@@ -2,6 +2,7 @@
 // the screen's states, the context menu's rules, the dim under the open
 // destination menu, the centre kept for a new photo, and the plug-in screen's
 // overlay for one photo and for several.
+#include "../NullExportManager.h"
 #include "../../toolkit/ToolkitTestSupport.h"
 #include "core/QVApp.h"
 #include "core/menus/QVMenuItem.h"
@@ -72,29 +73,13 @@ struct MenuWorld {
     }
 };
 
-class NullManager : public QVExportManagable {
-public:
-    void exportWithType(QVExportType) override {}
-    void cancelProcessing() override { ++cancels; }
-    void finishExport() override {}
-    QVExportProgressUpdatable* progressUpdater() const override { return updater; }
-    void setProgressUpdater(QVExportProgressUpdatable* u) override { updater = u; }
-    QStringList paths() const override { return handed; }
-    QVExportType type() const override { return 0; }
-    QVExportOptionsViewDelegate* exportOptionDelegate() const override { return nullptr; }
-    void setExportOptionDelegate(QVExportOptionsViewDelegate*) override {}
-    QVExportProgressUpdatable* updater = nullptr;
-    int cancels = 0;
-    QStringList handed;
-};
-
 class ExportSingleScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         QVExportPanelServices panel = QVExportPanelServices::defaults();
         panel.makeManager = [this](unsigned) {
-            auto m = std::make_unique<NullManager>();
+            auto m = std::make_unique<NullExportManager>();
             m->handed = managerPaths;
             manager = m.get();
             return std::unique_ptr<QVExportManagable>(std::move(m));
@@ -130,7 +115,7 @@ protected:
     QVScopedManualClock scoped;
     FakeServices services;
     MenuWorld world;
-    NullManager* manager = nullptr;
+    NullExportManager* manager = nullptr;
     QStringList managerPaths; // what the panel's manager hands over
     std::unique_ptr<QVExportSingleImageViewController> screen;
     const QString path = QStringLiteral("/photos/garden.jpg");
