@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
 
 using namespace vexatest;
 
@@ -164,6 +165,19 @@ TEST(Enhance, CastsAreReducedButSceneColourStays)
     for (bool autoColour : {false, true}) {
         const LinearImage result = enhance(warm, autoColour ? "warm-auto" : "warm", autoColour);
         EXPECT_LT(castStrength(result), (autoColour ? 0.4 : 0.6) * castStrength(warm)) << "auto colour " << autoColour;
+    }
+    // A nearly grey scene (fog, concrete, an overcast beach) under the wrong
+    // light: almost every pixel agrees on the cast, the clearest case there is.
+    LinearImage grey = original();
+    for (size_t i = 0; i < grey.rgb.size(); i += 3) {
+        const float y = 0.2126f * grey.rgb[i] + 0.7152f * grey.rgb[i + 1] + 0.0722f * grey.rgb[i + 2];
+        for (int c = 0; c < 3; ++c)
+            grey.rgb[i + c] = y + (grey.rgb[i + c] - y) * 0.15f;
+    }
+    for (const auto& [name, r, b] : {std::tuple{"grey-warm", 1.28f, 0.68f}, std::tuple{"grey-cool", 0.78f, 1.32f}}) {
+        const LinearImage cast = tinted(grey, r, 1.0f, b);
+        const LinearImage result = enhance(cast, name, false);
+        EXPECT_LT(castStrength(result), 0.6 * castStrength(cast)) << name;
     }
     LinearImage foliage(original());
     std::mt19937 rng(5);

@@ -82,11 +82,14 @@ void estimateCorrection(const QVFloatImage& input, float strength, float logGain
     // Split into warm-cool (red against blue) and green-magenta (green against both).
     const float warm = (u - v) * 0.5f;
     const float magenta = -(u + v) * 0.5f;
-    // Confident when enough pixels agree; but a photo nearly all of one colour
-    // (blue hour, a sunset sky, candle light) has that colour as its subject,
-    // and so has one whose cast would be implausibly strong.
-    const float confidence = std::clamp((support - 0.04f) / 0.12f, 0.0f, 1.0f) * std::clamp((0.85f - support) / 0.3f, 0.0f, 1.0f);
+    // Confident when enough pixels agree. A photo nearly all of one colour is
+    // the clearest evidence of all when that colour is a plausible cast (a grey
+    // scene under the wrong light); when it is strongly coloured (blue hour, a
+    // sunset sky, candle light) the colour is the subject, and so it is when
+    // the cast would be implausibly strong.
     const float size = std::hypot(warm, magenta) / std::log(2.0f);
+    const float uniform = std::clamp((support - 0.75f) / 0.15f, 0.0f, 1.0f) * std::clamp((size - 0.55f) / 0.2f, 0.0f, 1.0f);
+    const float confidence = std::clamp((support - 0.04f) / 0.12f, 0.0f, 1.0f) * (1.0f - uniform);
     const float plausible = std::clamp((1.0f - size) / 0.4f, 0.0f, 1.0f);
     const float share = kCorrection * strength * confidence * plausible * std::clamp((size - kSlightStops) / 0.15f, 0.0f, 1.0f);
     // A slight warmth is more often wanted than a cast.

@@ -95,12 +95,14 @@ public:
             row.rgb[i] *= gain;
         if (state.darken >= 1.0f)
             return;
-        // y -> g*y / (1 + (g-1)*y) on luminance: slope g in the shadows, white stays white.
-        const float g = state.darken;
+        // y -> y * g^(1 - y^3) on luminance: gain g through the mid-tones, where
+        // an over-exposure still holds its detail, rising to 1 at white, so what
+        // was clipped stays white.
+        const float stops = std::log2(state.darken);
         float* p = row.rgb;
         for (int i = 0; i < row.count; ++i, p += 3) {
             const float y = std::clamp(qvtone::luminance(p), 0.0f, 1.0f);
-            const float ratio = g / (1.0f + (g - 1.0f) * y);
+            const float ratio = std::exp2(stops * (1.0f - y * y * y));
             p[0] *= ratio;
             p[1] *= ratio;
             p[2] *= ratio;

@@ -24,6 +24,9 @@ constexpr std::array<QVParamSpec, 5> kParams{{
 constexpr int kCurveSize = 2048;
 constexpr float kCurveRange = 2.0f;
 constexpr float kBaseSigma = 0.02f; // of the longer side
+// Haze that lifted the black also dimmed the white by about as much; a photo
+// that needs more stretch than that simply has no white (a dusk, a dark room).
+constexpr float kMaxLevelsScale = 1.8f;
 
 struct State : QVOpState {
     qvtone::Curve global; // lightness -> lightness
@@ -80,7 +83,7 @@ public:
             if (lifted > 0.0f && high > low + 0.2f) {
                 black = low * 0.97f * lifted;
                 const float target = high >= 0.97f ? high : high + (0.98f - high) * lifted;
-                scale = std::min(target / (high - black), 2.5f);
+                scale = std::min(target / (high - black), kMaxLevelsScale);
             }
         }
         state->black = black;
