@@ -89,8 +89,10 @@ TEST_F(PresetExportTest, AUserPresetMadeInTheWindowExportsTwoPhotos)
     manager.exportWithType(0);
     ASSERT_TRUE(waitUntil([&] { return updater.events.contains("finish"); }, 120000));
     EXPECT_TRUE(manager.failures().isEmpty());
-    EXPECT_EQ(manager.exportedPaths(),
-              (QStringList{out.filePath("Trip_beach_0.png"), out.filePath("Trip_city_1.png")}));
+    // The two photos are written in parallel: the list follows the order they finish in.
+    QStringList exported = manager.exportedPaths();
+    exported.sort();
+    EXPECT_EQ(exported, (QStringList{out.filePath("Trip_beach_0.png"), out.filePath("Trip_city_1.png")}));
     const struct {
         const char* file;
         int width, height;
