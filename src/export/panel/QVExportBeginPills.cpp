@@ -2,6 +2,7 @@
 
 #include "core/QVApp.h"
 #include "export/QVExportDatasource.h"
+#include "toolkit/views/QVViewExtensions.h"
 
 namespace {
 
@@ -61,4 +62,31 @@ QVExportBeginPills& QVExportBeginPills::shared()
         return made;
     }();
     return *pills;
+}
+
+void QVExportBeginPills::setUpBoostPill(QVSpringMenu* pill, QVSpringMenuDelegate* delegate, bool raw)
+{
+    pill->setTranslatesAutoresizingMaskIntoConstraints(false);
+    pill->setDelegate(delegate);
+    if (auto* control = dynamic_cast<QVExportBoostPillControl*>(pill)) {
+        control->setIsRaw(raw);
+        control->setMaxScaleValue(100);
+    }
+    pill->setBackgroundColor(Qt::white);
+    pill->setCornerRadius(22);
+    pill->setMouseEnteredOrExitedTrackEnabled(true);
+    QVAddDefaultShadow(pill);
+}
+
+void QVExportBeginPills::setUpStylesPill(QVHorizontalRoundedSpringContainer* pill, QVSpringMenuDelegate* delegate,
+                                         QVLayerView* strip)
+{
+    pill->setTranslatesAutoresizingMaskIntoConstraints(false);
+    pill->setDelegate(delegate);
+    pill->setBackgroundColor(Qt::transparent);
+    pill->setMouseEnteredOrExitedTrackEnabled(true);
+    pill->setExpandedHeight(81);
+    QVAddDefaultShadow(pill);
+    pill->setMasksToBounds(true);
+    pill->addContentWithFitToSize(strip);
 }

@@ -43,6 +43,10 @@ struct QVExportBeginPills {
     std::function<QList<QVExportMenuItem>()> catalogue;
 
     static QVExportBeginPills& shared();
+    // The look and wiring every begin view gives the pills it makes.
+    static void setUpBoostPill(QVSpringMenu* pill, QVSpringMenuDelegate* delegate, bool raw);
+    static void setUpStylesPill(QVHorizontalRoundedSpringContainer* pill, QVSpringMenuDelegate* delegate,
+                                QVLayerView* strip);
     // Stand-ins that reload nothing, with the destination catalogue.
     static QVExportBeginPills standIns();
 };

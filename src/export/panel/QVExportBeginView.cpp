@@ -75,16 +75,7 @@ QVSpringMenu* QVExportBeginView::sliderMenu()
 {
     if (!m_sliderMenu) {
         m_sliderMenu = m_pills.makeBoostPill();
-        m_sliderMenu->setTranslatesAutoresizingMaskIntoConstraints(false);
-        m_sliderMenu->setDelegate(this);
-        if (auto* control = boostControl()) {
-            control->setIsRaw(m_originalImagePath && isRAW(*m_originalImagePath));
-            control->setMaxScaleValue(100);
-        }
-        m_sliderMenu->setBackgroundColor(Qt::white);
-        m_sliderMenu->setCornerRadius(22);
-        m_sliderMenu->setMouseEnteredOrExitedTrackEnabled(true);
-        QVAddDefaultShadow(m_sliderMenu);
+        QVExportBeginPills::setUpBoostPill(m_sliderMenu, this, m_originalImagePath && isRAW(*m_originalImagePath));
     }
     return m_sliderMenu;
 }
@@ -107,14 +98,7 @@ QVHorizontalRoundedSpringContainer* QVExportBeginView::stylesContainer()
 {
     if (!m_stylesContainer) {
         m_stylesContainer = QVMakeView<StylesPill>();
-        m_stylesContainer->setTranslatesAutoresizingMaskIntoConstraints(false);
-        m_stylesContainer->setDelegate(this);
-        m_stylesContainer->setBackgroundColor(Qt::transparent);
-        m_stylesContainer->setMouseEnteredOrExitedTrackEnabled(true);
-        m_stylesContainer->setExpandedHeight(81);
-        QVAddDefaultShadow(m_stylesContainer);
-        m_stylesContainer->setMasksToBounds(true);
-        m_stylesContainer->addContentWithFitToSize(stylesController()->view());
+        QVExportBeginPills::setUpStylesPill(m_stylesContainer, this, stylesController()->view());
     }
     return m_stylesContainer;
 }
