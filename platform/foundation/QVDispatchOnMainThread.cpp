@@ -1,21 +1,18 @@
 #include "foundation/QVDispatchOnMainThread.h"
 
 #include "foundation/QVLog.h"
+#include "foundation/QVThreadHandOff.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QThread>
 
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
-
 namespace {
 
-// Work for the main thread travels in an event of its own. Qt's event queue
-// is not built with the thread sanitizer, so the hand-over from the posting
-// thread to the main thread is told to it here (nothing in other builds).
+// Work for the main thread travels in an event of its own, through Qt's event
+// queue (a hand-over, QVThreadHandOff.h). Work still queued when the
+// application ends is destroyed on the main thread without being run.
 class MainThreadWork : public QEvent {
 public:
     static QEvent::Type workType()
@@ -24,6 +21,7 @@ public:
         return type;
     }
     explicit MainThreadWork(std::function<void()> work) : QEvent(workType()), fn(std::move(work)) {}
+    ~MainThreadWork() override { QVThreadHandOffAcquire(this); }
     std::function<void()> fn;
 };
 
@@ -31,9 +29,7 @@ class MainThreadReceiver : public QObject {
 public:
     bool event(QEvent* e) override
     {
-#if defined(__SANITIZE_THREAD__)
-        __tsan_acquire(e); // before the first read; a no-op for events not released below
-#endif
+        QVThreadHandOffAcquire(e); // before the first read; a no-op for events not released below
         if (e->type() != MainThreadWork::workType())
             return QObject::event(e);
         const std::function<void()> fn = std::move(static_cast<MainThreadWork*>(e)->fn);
@@ -71,9 +67,7 @@ void QVDispatchAsyncMain(std::function<void()> fn)
         return;
     }
     auto* work = new MainThreadWork(std::move(fn));
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(work);
-#endif
+    QVThreadHandOffRelease(work);
     QCoreApplication::postEvent(mainThreadReceiver(app), work);
 }
 

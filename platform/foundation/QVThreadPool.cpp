@@ -1,6 +1,32 @@
 #include "foundation/QVThreadPool.h"
 
 #include "foundation/QVAlternateSignalStack.h"
+#include "foundation/QVThreadHandOff.h"
+
+#include <QRunnable>
+
+namespace {
+
+// A task crosses to the pool's thread through Qt's queue (QVThreadHandOff.h);
+// one the pool drops unrun is destroyed on whichever thread drops it.
+class PoolTask : public QRunnable {
+public:
+    explicit PoolTask(std::function<void()> work) : m_work(std::move(work)) {}
+    ~PoolTask() override { QVThreadHandOffAcquire(this); }
+
+    void run() override
+    {
+        QVThreadHandOffAcquire(this);
+        QVEnsureAlternateSignalStack();
+        if (m_work)
+            m_work();
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
 
 QVThreadPool::QVThreadPool() : m_own(std::make_unique<QThreadPool>()), m_pool(m_own.get()) {}
 
@@ -17,9 +43,7 @@ QVThreadPool& QVThreadPool::shared()
 
 void QVThreadPool::start(std::function<void()> work)
 {
-    m_pool->start([work = std::move(work)] {
-        QVEnsureAlternateSignalStack();
-        if (work)
-            work();
-    });
+    auto* task = new PoolTask(std::move(work));
+    QVThreadHandOffRelease(task);
+    m_pool->start(task); // the pool deletes it once run
 }

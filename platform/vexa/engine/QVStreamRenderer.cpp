@@ -3,6 +3,7 @@
 #include "vexa/engine/QVColour.h"
 #include "vexa/engine/QVDecoder.h"
 #include "foundation/QVLog.h"
+#include "foundation/QVThreadHandOff.h"
 #include "vexa/ops/QVEffectOp.h"
 #include "vexa/ops/QVOpRegistry.h"
 #include "vexa/ops/QVSpatialEffectOp.h"
@@ -84,8 +85,11 @@ struct Sequence {
     std::vector<std::vector<float>> scratch;
 };
 
+// libvips' worker threads read the pipeline and the image closes it wherever
+// the last reference goes: hand-overs (QVThreadHandOff.h).
 void* startSequence(VipsImage*, void* a, void*)
 {
+    QVThreadHandOffAcquire(a);
     auto* pipeline = static_cast<Pipeline*>(a);
     VipsRegion* region = vips_region_new(pipeline->input);
     if (!region)
@@ -95,11 +99,12 @@ void* startSequence(VipsImage*, void* a, void*)
     return sequence;
 }
 
-int stopSequence(void* seq, void*, void*)
+int stopSequence(void* seq, void* a, void*)
 {
     auto* sequence = static_cast<Sequence*>(seq);
     g_object_unref(sequence->region);
     delete sequence;
+    QVThreadHandOffRelease(a);
     return 0;
 }
 
@@ -178,7 +183,11 @@ int generate(VipsRegion* out, void* seq, void* a, void*, gboolean* stop)
     return 0;
 }
 
-void closePipeline(VipsImage*, void* data) { delete static_cast<Pipeline*>(data); }
+void closePipeline(VipsImage*, void* data)
+{
+    QVThreadHandOffAcquire(data);
+    delete static_cast<Pipeline*>(data);
+}
 
 // Drops everything the decoder's metadata carried (EXIF with its orientation
 // already applied, XMP, the input profile) and attaches the output profile.
@@ -259,6 +268,7 @@ VImage renderImage(const std::shared_ptr<const QVSourceImage>& source, const QRe
     out->Type = pipeline->sixteenOut ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB;
     out->Coding = VIPS_CODING_NONE;
     replaceMetadata(out, output.colorspace);
+    QVThreadHandOffRelease(pipeline);
     if (vips_image_generate(out, startSequence, generate, stopSequence, pipeline, nullptr))
         throwVipsError();
     return result;
