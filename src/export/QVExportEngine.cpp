@@ -59,8 +59,21 @@ std::shared_ptr<QVExportEngine> QVExportEngine::application()
     return engine;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QV_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QV_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 void releaseFullSizeImage(QImage& image)
 {
     image = QImage();
+    // A sanitizer build allocates with the sanitizer's own allocator: glibc's
+    // trim has nothing of ours to hand back there, and would set up its unused
+    // arenas from several export threads at once.
+#if !defined(QV_SANITIZER_ALLOCATOR)
     malloc_trim(0);
+#endif
 }
