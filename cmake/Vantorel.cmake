@@ -13,6 +13,30 @@ elseif(NOT VANTOREL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "VANTOREL_SANITIZE must be empty, address or thread")
 endif()
 
+# What every test of a sanitizer build runs with, however it is started.
+set(VANTOREL_SANITIZER_ENVIRONMENT "")
+if(VANTOREL_SANITIZE STREQUAL "address")
+  # Third-party libraries' own leaks at exit are not ours to fix.
+  list(APPEND VANTOREL_SANITIZER_ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+elseif(VANTOREL_SANITIZE STREQUAL "thread")
+  # Third-party libraries are not built with the sanitizer: the memory their
+  # own code copies through intercepted calls is handed between their threads
+  # under locks it cannot see, so those accesses are left out; every access
+  # our code makes is still checked. The tests start tools and the
+  # application from threaded processes; those children exec at once.
+  list(APPEND VANTOREL_SANITIZER_ENVIRONMENT
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0")
+endif()
+
+# vantorel_sanitizer_environment(<test names...>)
+function(vantorel_sanitizer_environment)
+  if(VANTOREL_SANITIZER_ENVIRONMENT)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${VANTOREL_SANITIZER_ENVIRONMENT})
+  endif()
+endfunction()
+
 macro(vantorel_add_optional_subdirectory dir)
   if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
     add_subdirectory(${dir})
@@ -68,13 +92,7 @@ function(vantorel_tests)
     set_target_properties(${_target} PROPERTIES AUTOMOC ON)
     add_test(NAME "${_prefix}.${_name}" COMMAND ${_target})
     set(_environment "QT_QPA_PLATFORM=offscreen;VANTOREL_RESOURCES=${VANTOREL_BUNDLE_DIR};VANTOREL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};VANTOREL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-    if(VANTOREL_SANITIZE STREQUAL "address")
-      # Third-party libraries' own leaks at exit are not ours to fix.
-      list(APPEND _environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
-    elseif(VANTOREL_SANITIZE STREQUAL "thread")
-      # Races inside uninstrumented third-party libraries are not ours to fix.
-      list(APPEND _environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
-    endif()
     set_tests_properties("${_prefix}.${_name}" PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 600)
+    vantorel_sanitizer_environment("${_prefix}.${_name}")
   endforeach()
 endfunction()
