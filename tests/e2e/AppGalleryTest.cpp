@@ -170,8 +170,15 @@ TEST_F(AppGalleryTest, TwelvePhotosSelectPreviewAndRemoveWithRealInput)
     run("xdotool", {"mousemove", QString::number(centres[1].x()), QString::number(centres[1].y())});
     run("xdotool", {"key", "Delete"});
     ASSERT_TRUE(waitForLog(*app, log, "gallery removes 1 photo(s)")) << log.toStdString();
-    QThread::msleep(300);
-    pixels = shot("app-gallery-removed", {centres[10], centres[11], gap});
+    // The cells after it move up in an animation: read again until the last
+    // slot has emptied, within a bound.
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        QThread::msleep(200);
+        pixels = shot("app-gallery-removed", {centres[10], centres[11], gap});
+        if (pixels.size() == 3 && pixels.at(1).near(pixels.at(2)))
+            break;
+    }
+    ASSERT_EQ(pixels.size(), 3);
     EXPECT_FALSE(pixels.at(0).near(pixels.at(2))) << "the eleventh photo is still shown";
     EXPECT_TRUE(pixels.at(1).near(pixels.at(2))) << "the twelfth slot is empty";
 
