@@ -119,20 +119,27 @@ void QVExportBeginView::addSubviews()
 void QVExportBeginView::setupLayoutConstraints()
 {
     QVView::setupLayoutConstraints();
+    // The layout engine puts leading edges on the left in every direction, so
+    // the mirrored places are spelled out: right-to-left the menu sits at the
+    // bottom left, the boost pill right of it and the styles pill bottom right,
+    // where the pills' anchors make them open inwards.
+    const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     const QVariantMap metrics{{"gap", kGap}};
     QMap<QString, QVLayerView*> views{{"menu", exportMenu()}};
     QList<QVLayoutConstraintRef> constraints =
-        QVLayoutConstraint::constraintsWithVisualFormat("H:[menu]-gap-|", metrics, views) +
+        QVLayoutConstraint::constraintsWithVisualFormat(rtl ? "H:|-gap-[menu]" : "H:[menu]-gap-|", metrics, views) +
         QVLayoutConstraint::constraintsWithVisualFormat("V:[menu]-gap-|", metrics, views);
     if (m_showSlider) {
         views.insert("styles", stylesContainer());
         views.insert("slider", sliderMenu());
-        constraints += QVLayoutConstraint::constraintsWithVisualFormat("H:|-gap-[styles]", metrics, views) +
-                       QVLayoutConstraint::constraintsWithVisualFormat("V:[styles]-gap-|", metrics, views) +
-                       QVLayoutConstraint::constraintsWithVisualFormat("V:[slider]-gap-|", metrics, views);
+        constraints +=
+            QVLayoutConstraint::constraintsWithVisualFormat(rtl ? "H:[styles]-gap-|" : "H:|-gap-[styles]", metrics, views) +
+            QVLayoutConstraint::constraintsWithVisualFormat("V:[styles]-gap-|", metrics, views) +
+            QVLayoutConstraint::constraintsWithVisualFormat("V:[slider]-gap-|", metrics, views);
+        const QVLayoutAttribute edge = rtl ? QVLayoutAttribute::Left : QVLayoutAttribute::Right;
         m_sliderRightConstraint = QVLayoutConstraint::constraintWithItem(
-            sliderMenu(), QVLayoutAttribute::Trailing, QVLayoutRelation::Equal, this, QVLayoutAttribute::Trailing, 1,
-            -(exportMenu()->intrinsicContentSize().width() + 2 * kGap));
+            sliderMenu(), edge, QVLayoutRelation::Equal, this, edge, 1,
+            sliderOffsetFromMenuWidth(exportMenu()->intrinsicContentSize().width()));
         constraints << m_sliderRightConstraint;
     }
     QVLayoutConstraint::activateConstraints(constraints);
@@ -336,10 +343,16 @@ void QVExportBeginView::springMenuWillBeginAnimating(QVSpringMenu* pill)
     }
 }
 
+double QVExportBeginView::sliderOffsetFromMenuWidth(double menuWidth)
+{
+    const double offset = menuWidth + 2 * kGap;
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft ? offset : -offset;
+}
+
 void QVExportBeginView::springMenuDidFinishAnimating(QVSpringMenu* pill)
 {
     if (m_sliderRightConstraint && sliderMenu()->frame().width() == sliderMenu()->assignedFrame().width())
-        m_sliderRightConstraint->setConstant(-(exportMenu()->frame().width() + 2 * kGap));
+        m_sliderRightConstraint->setConstant(sliderOffsetFromMenuWidth(exportMenu()->frame().width()));
     if (pill == exportMenu())
         exportMenu()->invalidateIntrinsicContentSize();
 }
