@@ -119,21 +119,20 @@ void QVExportBeginView::addSubviews()
 void QVExportBeginView::setupLayoutConstraints()
 {
     QVView::setupLayoutConstraints();
-    // The layout engine puts leading edges on the left in every direction, so
-    // the mirrored places are spelled out: right-to-left the menu sits at the
-    // bottom left, the boost pill right of it and the styles pill bottom right,
-    // where the pills' anchors make them open inwards.
+    // Right-to-left the menu sits at the bottom left, the boost pill right of
+    // it and the styles pill at the bottom right.
     const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     const QVariantMap metrics{{"gap", kGap}};
     QMap<QString, QVLayerView*> views{{"menu", exportMenu()}};
     QList<QVLayoutConstraintRef> constraints =
-        QVLayoutConstraint::constraintsWithVisualFormat(rtl ? "H:|-gap-[menu]" : "H:[menu]-gap-|", metrics, views) +
+        QVLayoutConstraint::constraintsWithVisualFormat(QVExportBeginPills::rowFormat("[menu]-gap-|"), metrics, views) +
         QVLayoutConstraint::constraintsWithVisualFormat("V:[menu]-gap-|", metrics, views);
     if (m_showSlider) {
         views.insert("styles", stylesContainer());
         views.insert("slider", sliderMenu());
         constraints +=
-            QVLayoutConstraint::constraintsWithVisualFormat(rtl ? "H:[styles]-gap-|" : "H:|-gap-[styles]", metrics, views) +
+            QVLayoutConstraint::constraintsWithVisualFormat(QVExportBeginPills::rowFormat("|-gap-[styles]"), metrics,
+                                                            views) +
             QVLayoutConstraint::constraintsWithVisualFormat("V:[styles]-gap-|", metrics, views) +
             QVLayoutConstraint::constraintsWithVisualFormat("V:[slider]-gap-|", metrics, views);
         const QVLayoutAttribute edge = rtl ? QVLayoutAttribute::Left : QVLayoutAttribute::Right;
