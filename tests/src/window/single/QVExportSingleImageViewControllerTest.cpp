@@ -5,6 +5,8 @@
 #include "../NullExportManager.h"
 #include "../../toolkit/ToolkitTestSupport.h"
 #include "core/QVApp.h"
+#include "core/menus/QVMenu.h"
+#include "core/menus/QVMenuController.h"
 #include "core/menus/QVMenuItem.h"
 #include "services/QVServiceAdditions.h"
 #include "export/panel/QVExportSpringMenu.h"
@@ -200,6 +202,28 @@ TEST_F(ExportSingleScreenTest, ContextMenuRules)
         }
         EXPECT_EQ(face->isChecked(), row.face) << row.name;
     }
+}
+
+// The application revalidates every live menu by the main menu's rules when
+// the focus window changes, which an opening context menu does: the screen's
+// own rules must still hold afterwards.
+TEST_F(ExportSingleScreenTest, ContextMenuKeepsItsRulesThroughTheApplicationsRevalidation)
+{
+    world.raw = false;
+    world.face = false;
+    world.sources = 1;
+    emit screen->contextMenu()->aboutToShow();
+    QVMenuValidationState mainMenu;
+    mainMenu.hasRAWFiles = true;
+    mainMenu.pathCount = 2;
+    mainMenu.selectedCount = 1;
+    QVMenuController::setValidator([&mainMenu](QAction* item) { return QVMenuController::validateMenuItem(item, mainMenu); });
+    QVMenuController::revalidateAllMenus();
+    QVMenuController::setValidator({});
+    EXPECT_FALSE(screen->menuItemWithTag(QVExportSingleImageViewController::kLensTag)->isVisible()) << "a JPEG";
+    EXPECT_FALSE(screen->menuItemWithTag(QVExportSingleImageViewController::kEyesTag)->isVisible()) << "face off";
+    EXPECT_TRUE(screen->menuItemWithTag(QVExportSingleImageViewController::kFaceTag)->isVisible());
+    EXPECT_FALSE(screen->applyToAllItem()->isVisible()) << "one photo";
 }
 
 TEST_F(ExportSingleScreenTest, TogglesFlipTheSettingAndTellTheScreens)
