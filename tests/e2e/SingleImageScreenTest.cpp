@@ -1,5 +1,6 @@
 // The real application with one photo: the enhanced photo comes in under the
-// curtain, a real drag moves the split line, the boost pill opens on a click
+// curtain, a real drag moves the split line and a double click puts it back,
+// the styles pill shows the photo, the boost pill opens on a click
 // and a drag of its slider to 50 changes the photo, and a style changes it
 // again. The line stays out of the title bar and under the open styles strip.
 // Input is real X input (xdotool); what is on screen is read from screenshots
@@ -202,6 +203,12 @@ TEST_F(SingleImageScreenTest, EnhancedPhotoComesInAndAnswersLineBoostAndStyle)
     drag(QPoint(shown.linex, midY), QPoint(target, midY));
     const Screen dragged = waitForScreen("dragged", [target](const Screen& s) { return std::abs(s.linex - target) <= 3; });
     EXPECT_NEAR(dragged.linex, target, 3);
+    // A real double click on the line puts it back at its default third (the
+    // factor's place, a few points from where the curtain left it).
+    xdo({"mousemove", QString::number(dragged.linex), QString::number(midY)});
+    xdo({"click", "--repeat", "2", "--delay", "80", "1"});
+    const Screen reset = waitForScreen("double-clicked", [&](const Screen& s) { return std::abs(s.linex - shown.linex) <= 30; });
+    EXPECT_NEAR(reset.linex, shown.linex, 30) << shotPath("double-clicked").toStdString();
 
     // A click opens the boost pill; its slider shows the amount in the theme's green.
     // The export panel puts the pill 11 points left of its EXPORT pill: the second
@@ -210,6 +217,13 @@ TEST_F(SingleImageScreenTest, EnhancedPhotoComesInAndAnswersLineBoostAndStyle)
     const int pillY = r.bottom() - 11 - 21;
     const QPoint pillIcon(whiteRunsFromTheRight(shotPath("processed"), pillY - 14, r).value(1), pillY);
     ASSERT_GT(pillIcon.x(), r.x()) << "no boost pill on " << shotPath("processed").toStdString();
+    // The collapsed styles pill shows the photo itself (dark grey-blue here),
+    // not the bundle's teal stand-in picture.
+    {
+        const QList<Rgb> pill = pixelsOf(shotPath("processed"), {{r.x() + 11 + 22, pillY}});
+        ASSERT_EQ(pill.size(), 1);
+        EXPECT_LT(pill[0].g, 120) << "styles pill at " << shotPath("processed").toStdString();
+    }
     click(pillIcon);
     std::pair<int, int> bar{-1, -1};
     // The pill opens with a spring: take the bar once two shots agree, so the

@@ -4,6 +4,11 @@
 #include "export/QVExportDatasource.h"
 #include "toolkit/views/QVViewExtensions.h"
 
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 
 // A round pill that opens to its expanded width and remembers what it was told.
@@ -89,4 +94,13 @@ void QVExportBeginPills::setUpStylesPill(QVHorizontalRoundedSpringContainer* pil
     QVAddDefaultShadow(pill);
     pill->setMasksToBounds(true);
     pill->addContentWithFitToSize(strip);
+}
+
+QString QVExportBeginPills::rowFormat(const QString& leftToRight)
+{
+    if (QGuiApplication::layoutDirection() != Qt::RightToLeft)
+        return QStringLiteral("H:") + leftToRight;
+    QStringList parts = leftToRight.split(QLatin1Char('-'));
+    std::reverse(parts.begin(), parts.end());
+    return QStringLiteral("H:") + parts.join(QLatin1Char('-'));
 }

@@ -49,4 +49,9 @@ struct QVExportBeginPills {
                                 QVLayerView* strip);
     // Stand-ins that reload nothing, with the destination catalogue.
     static QVExportBeginPills standIns();
+    // A horizontal visual format of the pills' row ("[a]-gap-[b]-gap-|"), read
+    // from the other side right-to-left: the layout engine puts leading edges
+    // on the left in every direction, and the pills' anchors open them inwards
+    // from the mirrored corners.
+    static QString rowFormat(const QString& leftToRight);
 };

@@ -119,20 +119,26 @@ void QVExportBeginView::addSubviews()
 void QVExportBeginView::setupLayoutConstraints()
 {
     QVView::setupLayoutConstraints();
+    // Right-to-left the menu sits at the bottom left, the boost pill right of
+    // it and the styles pill at the bottom right.
+    const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     const QVariantMap metrics{{"gap", kGap}};
     QMap<QString, QVLayerView*> views{{"menu", exportMenu()}};
     QList<QVLayoutConstraintRef> constraints =
-        QVLayoutConstraint::constraintsWithVisualFormat("H:[menu]-gap-|", metrics, views) +
+        QVLayoutConstraint::constraintsWithVisualFormat(QVExportBeginPills::rowFormat("[menu]-gap-|"), metrics, views) +
         QVLayoutConstraint::constraintsWithVisualFormat("V:[menu]-gap-|", metrics, views);
     if (m_showSlider) {
         views.insert("styles", stylesContainer());
         views.insert("slider", sliderMenu());
-        constraints += QVLayoutConstraint::constraintsWithVisualFormat("H:|-gap-[styles]", metrics, views) +
-                       QVLayoutConstraint::constraintsWithVisualFormat("V:[styles]-gap-|", metrics, views) +
-                       QVLayoutConstraint::constraintsWithVisualFormat("V:[slider]-gap-|", metrics, views);
+        constraints +=
+            QVLayoutConstraint::constraintsWithVisualFormat(QVExportBeginPills::rowFormat("|-gap-[styles]"), metrics,
+                                                            views) +
+            QVLayoutConstraint::constraintsWithVisualFormat("V:[styles]-gap-|", metrics, views) +
+            QVLayoutConstraint::constraintsWithVisualFormat("V:[slider]-gap-|", metrics, views);
+        const QVLayoutAttribute edge = rtl ? QVLayoutAttribute::Left : QVLayoutAttribute::Right;
         m_sliderRightConstraint = QVLayoutConstraint::constraintWithItem(
-            sliderMenu(), QVLayoutAttribute::Trailing, QVLayoutRelation::Equal, this, QVLayoutAttribute::Trailing, 1,
-            -(exportMenu()->intrinsicContentSize().width() + 2 * kGap));
+            sliderMenu(), edge, QVLayoutRelation::Equal, this, edge, 1,
+            sliderOffsetFromMenuWidth(exportMenu()->intrinsicContentSize().width()));
         constraints << m_sliderRightConstraint;
     }
     QVLayoutConstraint::activateConstraints(constraints);
@@ -336,10 +342,16 @@ void QVExportBeginView::springMenuWillBeginAnimating(QVSpringMenu* pill)
     }
 }
 
+double QVExportBeginView::sliderOffsetFromMenuWidth(double menuWidth)
+{
+    const double offset = menuWidth + 2 * kGap;
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft ? offset : -offset;
+}
+
 void QVExportBeginView::springMenuDidFinishAnimating(QVSpringMenu* pill)
 {
     if (m_sliderRightConstraint && sliderMenu()->frame().width() == sliderMenu()->assignedFrame().width())
-        m_sliderRightConstraint->setConstant(-(exportMenu()->frame().width() + 2 * kGap));
+        m_sliderRightConstraint->setConstant(sliderOffsetFromMenuWidth(exportMenu()->frame().width()));
     if (pill == exportMenu())
         exportMenu()->invalidateIntrinsicContentSize();
 }

@@ -101,6 +101,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Constant of the boost pill's edge constraint: 11 pt beside a menu that wide.
+    static double sliderOffsetFromMenuWidth(double menuWidth);
     QList<QVSpringMenu*> pillsInClosingOrder();
     QVSpringMenu* firstExpandedPillToClose();
     void startFade(const QList<QVLayerView*>& show, double value, bool withLastAlpha);

@@ -86,18 +86,21 @@ void QVPluginSingleExportView::setupLayoutConstraints()
     QList<QVLayoutConstraintRef> constraints;
     if (has(QVPluginOverlayButton)) {
         views.insert("button", actionButton());
-        constraints += QVLayoutConstraint::constraintsWithVisualFormat("H:[button(width)]-gap-|", metrics, views) +
+        constraints += QVLayoutConstraint::constraintsWithVisualFormat(QVExportBeginPills::rowFormat("[button(width)]-gap-|"),
+                                                                       metrics, views) +
                        QVLayoutConstraint::constraintsWithVisualFormat("V:[button(height)]-gap-|", metrics, views);
     }
     if (has(QVPluginOverlaySlider)) {
         views.insert("slider", sliderMenu());
         const QString right = has(QVPluginOverlayButton) ? QStringLiteral("[button]") : QStringLiteral("|");
         constraints += QVLayoutConstraint::constraintsWithVisualFormat("V:[slider]-gap-|", metrics, views) +
-                       QVLayoutConstraint::constraintsWithVisualFormat("H:[slider]-gap-" + right, metrics, views);
+                       QVLayoutConstraint::constraintsWithVisualFormat(QVExportBeginPills::rowFormat("[slider]-gap-" + right),
+                                                                       metrics, views);
     }
     if (has(QVPluginOverlayStyles)) {
         views.insert("styles", stylesContainer());
-        constraints += QVLayoutConstraint::constraintsWithVisualFormat("H:|-gap-[styles]", metrics, views) +
+        constraints += QVLayoutConstraint::constraintsWithVisualFormat(QVExportBeginPills::rowFormat("|-gap-[styles]"), metrics,
+                                                                       views) +
                        QVLayoutConstraint::constraintsWithVisualFormat("V:[styles]-gap-|", metrics, views);
     }
     QVLayoutConstraint::activateConstraints(constraints);

@@ -148,7 +148,10 @@ void QVMouseEventTrackingView::notifyDelegateAndCallRoutine(QGraphicsSceneMouseE
         return;
     QPointer<QVMouseEventTrackingView> self(this);
     switch (event->type()) {
+    // The second press of a double click comes with its own type; the
+    // delegate tells them apart by that type.
     case QEvent::GraphicsSceneMousePress:
+    case QEvent::GraphicsSceneMouseDoubleClick:
         if (auto* d = delegate())
             d->mouseTrackingViewLeftMouseDown(this, event);
         if (self)

@@ -266,6 +266,8 @@ void QVExportSingleImageViewController::buildContextMenu()
         auto* item = new QVMenuItem(e.title, "menuSettingSwitched", e.key, m_menu.get());
         item->setTag(e.tag);
         item->setTarget(this);
+        // Validated here, not by the main menu's rules, which share these tags.
+        item->setAutoenables(false);
         item->setCheckable(true);
         m_menu->addItem(item);
         QObject::connect(item, &QAction::triggered, this, [this, item] { menuSettingSwitched(item); });
@@ -273,6 +275,7 @@ void QVExportSingleImageViewController::buildContextMenu()
     m_menu->addItem(QVMenuItem::separatorItem(m_menu.get()));
     auto* all = new QVMenuItem("Apply These Settings to All Images", "selectMenuApplayAll", "", m_menu.get());
     all->setTarget(this);
+    all->setAutoenables(false);
     m_menu->addItem(all);
     QObject::connect(all, &QAction::triggered, this, [this] { selectMenuApplayAll(); });
     m_applyToAll = all;

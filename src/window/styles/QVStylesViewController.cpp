@@ -115,7 +115,8 @@ void QVStylesViewController::viewDidLoad()
         updateUI();
         return f.width() > 50;
     });
-    m_styleNone->setImage(QVImageNamed(QStringLiteral("icon")));
+    // A thumbnail already in the cache arrives before the view loads.
+    m_styleNone->setImage(m_defaultStyleIcon.isNull() ? QVImageNamed(QStringLiteral("icon")) : m_defaultStyleIcon);
     m_styleNone->setContentMode(QVImageView::ContentModeAspectFill);
     for (QVImageView* round : {m_styleNone, m_selectedStyleControl}) {
         round->setRoundsCornersToFitHeight(true);

@@ -144,10 +144,10 @@ TEST(MouseTrackingView, CursorPushesAndPopsArePaired)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// The scene takes the grab away when the view leaves it mid-press: the
-// release never comes, and the press must still end (cursor popped, delegate
-// and hook told) as a release outside.
-TEST(MouseTrackingView, APressWhoseReleaseCannotComeEndsOutside)
+// Presses as the scene delivers them. The scene takes the grab away when the
+// view leaves it mid-press: the release never comes, and the press must still
+// end (cursor popped, delegate and hook told) as a release outside.
+TEST(MouseTrackingView, ScenePressesEndOutsideWhenTheReleaseCannotComeAndDoubleClicksPressTwice)
 {
     QGraphicsScene scene;
     auto* root = new QVLayerView;
@@ -177,6 +177,15 @@ TEST(MouseTrackingView, APressWhoseReleaseCannotComeEndsOutside)
     releaseAt(*tracker, {20, 20});
     tracker->removeFromSuperview();
     EXPECT_EQ(log, (QStringList{"d:down", "v:down", "d:up", "v:up"}));
+
+    // The scene hands the second press of a double click over as its own
+    // event type; it is a press all the same, with its own release.
+    root->addSubview(tracker);
+    log.clear();
+    doubleClickInScene(scene, {20, 20});
+    EXPECT_EQ(log.join(' ').toStdString(), "d:down v:down d:up v:up d:down v:down d:up v:up");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    tracker->removeFromSuperview();
     delete root;
 }
 

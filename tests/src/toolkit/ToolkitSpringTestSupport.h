@@ -27,12 +27,23 @@ inline void releaseAt(QVLayerView& v, QPointF p) { v.mouseUp(makeMouseEvent(QEve
 
 // A press as the scene delivers it, so the scene grabs the mouse for the view
 // that takes it.
-inline void pressInScene(QGraphicsScene& scene, QPointF p)
+inline void sendInScene(QGraphicsScene& scene, QEvent::Type type, QPointF p)
 {
-    auto e = makeMouseEvent(QEvent::GraphicsSceneMousePress, p);
+    auto e = makeMouseEvent(type, p);
     e->setButtonDownScenePos(Qt::LeftButton, p);
     e->setScreenPos(p.toPoint());
     QCoreApplication::sendEvent(&scene, e.get());
+}
+
+inline void pressInScene(QGraphicsScene& scene, QPointF p) { sendInScene(scene, QEvent::GraphicsSceneMousePress, p); }
+
+// Two clicks as the scene delivers them: the second press comes as a double click.
+inline void doubleClickInScene(QGraphicsScene& scene, QPointF p)
+{
+    for (QEvent::Type press : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseDoubleClick}) {
+        sendInScene(scene, press, p);
+        sendInScene(scene, QEvent::GraphicsSceneMouseRelease, p);
+    }
 }
 
 // Advances the manual clock until no spring runs on any of the views (bounded).

@@ -6,6 +6,7 @@
 #include "../../toolkit/ToolkitSpringTestSupport.h"
 #include "../../toolkit/ToolkitTestSupport.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ public:
     {
         return expanded ? QSizeF(double(expandedWidth()), 44) : QSizeF(44, 44);
     }
+    // Grows from the side the real boost pill grows from.
+    QPointF menuAnchor() const override { return QVSpringMenu::menuAnchor(); }
 };
 
 class CountingStrip : public QVExportStylesStrip {
@@ -133,6 +136,55 @@ TEST_F(BeginViewTest, PillsSitInTheCorners)
     view->setSliderBoostAmount(0.4);
     EXPECT_DOUBLE_EQ(boost()->sliderValue, 0.4);
     renderForReview(*window->contentView(), "export-panel-begin");
+}
+
+// Right-to-left mirrors the corners; in both directions every pill opens
+// inwards, and the boost pill keeps beside the menu frame by frame.
+TEST_F(BeginViewTest, PillsMirrorRightToLeftAndOpenInsideTheView)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right-to-left" : "left-to-right");
+        QGuiApplication::setLayoutDirection(direction);
+        make(1, true);
+        const QRectF menu = view->exportMenu()->frame();
+        EXPECT_DOUBLE_EQ(rtl ? menu.left() : menu.right(), rtl ? 11 : 1000 - 11);
+        const QRectF slider = view->sliderMenu()->frame();
+        EXPECT_DOUBLE_EQ(rtl ? slider.left() : slider.right(), rtl ? menu.right() + 11 : menu.left() - 11);
+        EXPECT_EQ(view->stylesContainer()->frame(), QRectF(rtl ? 1000 - 11 - 44 : 11, 500 - 11 - 44, 44, 44));
+        if (rtl)
+            renderForReview(*window->contentView(), "export-panel-begin-rtl");
+
+        const QList<QVSpringMenu*> pills{view->exportMenu(), view->sliderMenu(), view->stylesContainer()};
+        for (QVSpringMenu* pill : pills) {
+            // The edge at the pill's corner stays put: the pill grows into the view.
+            const bool keepsRight = (pill == view->stylesContainer()) == rtl;
+            auto kept = [&] { return keepsRight ? pill->frame().right() : pill->frame().left(); };
+            const double edge = kept();
+            pill->switchExpanded();
+            for (int frame = 0; frame < 240 && pill->isAnimating(); ++frame) {
+                scoped.clock.advance(1.0 / 60);
+                EXPECT_NEAR(kept(), edge, 0.5) << frame;
+                // The strip's spring overshoots the far side; the two small pills stay on the photo.
+                for (QVSpringMenu* small : {pills[0], pills[1]})
+                    EXPECT_TRUE(QRectF(0, 0, 1000, 500).contains(small->frame())) << frame;
+                if (pill == view->exportMenu()) {
+                    const QRectF r = pill->frame(), s = view->sliderMenu()->frame();
+                    EXPECT_NEAR(rtl ? s.left() - r.right() : r.left() - s.right(), 11, 0.5) << frame;
+                }
+            }
+            settle();
+            ASSERT_TRUE(pill->isExpanded());
+            EXPECT_TRUE(QRectF(0, 0, 1000, 500).contains(pill->frame()));
+            if (rtl)
+                renderForReview(*window->contentView(),
+                                QStringLiteral("export-panel-open-rtl-%1").arg(pills.indexOf(pill)));
+            pill->switchExpanded();
+            settle();
+        }
+        EXPECT_EQ(view->sliderMenu()->frame(), slider) << "back in its place";
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(BeginViewTest, BoostWidthIsTheRoomLeftUpTo465)

@@ -5,6 +5,8 @@
 #include "../NullExportManager.h"
 #include "../../toolkit/ToolkitTestSupport.h"
 #include "core/QVApp.h"
+#include "core/menus/QVMenu.h"
+#include "core/menus/QVMenuController.h"
 #include "core/menus/QVMenuItem.h"
 #include "services/QVServiceAdditions.h"
 #include "export/panel/QVExportSpringMenu.h"
@@ -20,6 +22,7 @@
 #include "window/single/QVSingleImageServices.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,28 @@ TEST_F(ExportSingleScreenTest, ContextMenuRules)
     }
 }
 
+// The application revalidates every live menu by the main menu's rules when
+// the focus window changes, which an opening context menu does: the screen's
+// own rules must still hold afterwards.
+TEST_F(ExportSingleScreenTest, ContextMenuKeepsItsRulesThroughTheApplicationsRevalidation)
+{
+    world.raw = false;
+    world.face = false;
+    world.sources = 1;
+    emit screen->contextMenu()->aboutToShow();
+    QVMenuValidationState mainMenu;
+    mainMenu.hasRAWFiles = true;
+    mainMenu.pathCount = 2;
+    mainMenu.selectedCount = 1;
+    QVMenuController::setValidator([&mainMenu](QAction* item) { return QVMenuController::validateMenuItem(item, mainMenu); });
+    QVMenuController::revalidateAllMenus();
+    QVMenuController::setValidator({});
+    EXPECT_FALSE(screen->menuItemWithTag(QVExportSingleImageViewController::kLensTag)->isVisible()) << "a JPEG";
+    EXPECT_FALSE(screen->menuItemWithTag(QVExportSingleImageViewController::kEyesTag)->isVisible()) << "face off";
+    EXPECT_TRUE(screen->menuItemWithTag(QVExportSingleImageViewController::kFaceTag)->isVisible());
+    EXPECT_FALSE(screen->applyToAllItem()->isVisible()) << "one photo";
+}
+
 TEST_F(ExportSingleScreenTest, TogglesFlipTheSettingAndTellTheScreens)
 {
     int notices = 0;
@@ -297,6 +322,40 @@ TEST_F(PluginSingleScreenOnePhoto, DoneBoostAndStylesSitAlongTheBottom)
     const QRectF styles = frameOf(o->stylesContainer());
     EXPECT_DOUBLE_EQ(styles.left(), 11);
     EXPECT_DOUBLE_EQ(styles.bottom(), 600 - 11);
+}
+
+class PluginSingleScreenRightToLeft : public PluginSingleScreenOnePhoto {
+protected:
+    PluginSingleScreenRightToLeft() { QGuiApplication::setLayoutDirection(Qt::RightToLeft); }
+    ~PluginSingleScreenRightToLeft() override { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+};
+
+// Mirrored: DONE at the bottom left, the boost pill right of it, the styles
+// pill at the bottom right; the boost pill and the strip open into the photo.
+TEST_F(PluginSingleScreenRightToLeft, DoneBoostAndStylesAreMirrored)
+{
+    QVPluginSingleExportView* o = overlay();
+    ASSERT_NE(o, nullptr);
+    const QRectF button = frameOf(o->actionButton());
+    EXPECT_EQ(button, QRectF(11, 600 - 11 - 44, 123, 44));
+    const QRectF slider = frameOf(o->sliderMenu());
+    EXPECT_DOUBLE_EQ(slider.left(), button.right() + 11);
+    EXPECT_DOUBLE_EQ(frameOf(o->stylesContainer()).right(), 900 - 11);
+
+    for (QVSpringMenu* pill : {o->sliderMenu(), static_cast<QVSpringMenu*>(o->stylesContainer())}) {
+        pill->switchExpanded();
+        settle();
+        ASSERT_TRUE(pill->isExpanded());
+        EXPECT_TRUE(QRectF(0, 0, 900, 600).contains(frameOf(pill)));
+        if (pill == o->sliderMenu())
+            EXPECT_DOUBLE_EQ(frameOf(pill).left(), slider.left()) << "opens away from DONE";
+        else
+            EXPECT_DOUBLE_EQ(frameOf(pill).right(), 900 - 11);
+        renderForReview(*screen->view(), pill == o->sliderMenu() ? "single-plugin-rtl-boost-open"
+                                                                 : "single-plugin-rtl-styles-open", 1.0);
+        pill->switchExpanded();
+        settle();
+    }
 }
 
 TEST_F(PluginSingleScreenSeveralPhotos, BoostAndStylesWithoutDone)

@@ -90,6 +90,38 @@ TEST(QVSCompareViewControllerTest, DraggedLineLandsUnderThePointerAndDoubleClick
     }
 }
 
+// Through the scene, as the window delivers it: a double click on either drag
+// area puts the line back, and a drag in the same press still follows the pointer.
+TEST(QVSCompareViewControllerTest, SceneDoubleClickOnLineOrLabelsResetsBeforeTheDrag)
+{
+    for (const bool onLabels : {false, true}) {
+        SCOPED_TRACE(onLabels ? "labels" : "line");
+        QGraphicsScene scene;
+        auto vc = makeCompare(1000, 30);
+        scene.addItem(vc->view());
+        vc->setSplitFactor(0.9);
+        vc->view()->layoutSubtreeIfNeeded();
+        const QVLayerView* area = onLabels ? static_cast<QVLayerView*>(vc->beforeAfterLabelsContainer())
+                                           : vc->splitLineMouseTrackingView();
+        const QPointF at = area->mapToScene(area->bounds().center());
+        doubleClickInScene(scene, at);
+        vc->view()->layoutSubtreeIfNeeded();
+        EXPECT_DOUBLE_EQ(vc->splitFactor(), vc->defaultSplitFactor());
+        const double rest = lineCentre(*vc);
+        EXPECT_NEAR(rest, 30 + 970 / 3.0, 1);
+
+        vc->setSplitFactor(0.9);
+        vc->view()->layoutSubtreeIfNeeded();
+        sendInScene(scene, QEvent::GraphicsSceneMousePress, at);
+        sendInScene(scene, QEvent::GraphicsSceneMouseRelease, at);
+        sendInScene(scene, QEvent::GraphicsSceneMouseDoubleClick, at);
+        sendInScene(scene, QEvent::GraphicsSceneMouseMove, at + QPointF(40, 0));
+        sendInScene(scene, QEvent::GraphicsSceneMouseRelease, at + QPointF(40, 0));
+        vc->view()->layoutSubtreeIfNeeded();
+        EXPECT_NEAR(lineCentre(*vc), at.x() + 40, 1);
+    }
+}
+
 TEST(QVSCompareViewControllerTest, FactorSurvivesResizeAndWaitsWhileLayoutUpdatesAreOff)
 {
     auto vc = makeCompare(1000, 30);

@@ -115,6 +115,26 @@ TEST_F(StylesStripTest, PhotosPictureIsAskedForOncePerPathAndShownByNoStyle)
     EXPECT_EQ(thumbnailPaths, (QStringList{path, "/photos/other.jpg"}));
 }
 
+// The owner sets the photo before it asks for the view; a thumbnail already in
+// the cache answers at once, so it must survive the view's loading.
+TEST(StylesStripThumbnail, PictureCachedBeforeTheViewLoadsIsStillShown)
+{
+    QVNotificationCenter center;
+    QVStylesManager styles(bundleStylesConfiguration(center));
+    QImage thumb(40, 30, QImage::Format_RGB32);
+    thumb.fill(Qt::green);
+    QVStylesViewController strip(
+        &styles, [&thumb](const QString&, std::function<void(const QImage&)> done) { done(thumb); },
+        [](const QUrl&) {});
+    strip.setOriginalPath(QStringLiteral("/photos/garden.jpg"));
+    QCoreApplication::processEvents();
+    strip.view()->setFrame(QRectF(0, 0, 40, 44));
+    strip.view()->layoutSubtreeIfNeeded();
+    EXPECT_EQ(strip.styleNoneControl()->image(), thumb);
+    EXPECT_EQ(strip.selectedStyleControl()->image(), thumb) << "the collapsed control shows the photo";
+    renderForReview(*strip.view(), "styles-strip-collapsed-cached-thumbnail");
+}
+
 TEST_F(StylesStripTest, WidthDecidesTheLookAndThePopoverTitle)
 {
     struct Row {
