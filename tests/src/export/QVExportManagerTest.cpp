@@ -459,6 +459,8 @@ TEST_F(ExportManagerTest, AFullDiskIsAFailure)
     ASSERT_TRUE(waitUntil([&] { return ended(); }));
     EXPECT_TRUE(manager->exportedPaths().isEmpty());
     EXPECT_EQ(manager->failures().size(), 1);
+    // The system's reason, said of the folder; not our private temporary file.
+    EXPECT_EQ(manager->failures().value(0).reason, "Cannot write into " + small + ": No space left on device");
     umount(QFile::encodeName(small).constData());
 }
 
