@@ -297,11 +297,20 @@ void QVVantorelWindowController::changeMode()
 
 void QVVantorelWindowController::checkMode()
 {
-    if (m_currentMode == QVExportViewMode_MultipleView && imagesPaths().isEmpty()
-        && imagesPathsWithoutValidation().isEmpty() && !isTransitAnimating()) {
+    if (m_currentMode != QVExportViewMode_MultipleView || isTransitAnimating())
+        return;
+    if (imagesPaths().isEmpty() && imagesPathsWithoutValidation().isEmpty()) {
         m_currentMode = QVExportViewMode_Open;
         updateForCurrentMode();
+        return;
     }
+    // After the current event: a removal the gallery makes itself has then
+    // updated its grid, so only photos gone behind its back remain to follow.
+    std::weak_ptr<QVViewController> weakGallery = m_currentVC;
+    m_env.dispatchAsync([weakGallery] {
+        if (auto* gallery = dynamic_cast<QVGalleryScreen*>(weakGallery.lock().get()))
+            gallery->followRemovedPhotos();
+    });
 }
 
 void QVVantorelWindowController::exportImagePathsDidChange(QVExportImageDatasource*) { checkMode(); }

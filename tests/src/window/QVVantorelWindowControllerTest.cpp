@@ -100,6 +100,26 @@ TEST_F(WindowControllerTest, AGalleryWhoseEveryPhotoIsRefusedGoesBackToTheOpenSc
     EXPECT_NE(h.open(), nullptr);
 }
 
+TEST_F(WindowControllerTest, APhotoLeavingTheListBehindTheGalleryIsFollowedAfterTheEvent)
+{
+    // A photo that passed the check but cannot be decoded leaves the source
+    // list from outside the gallery; the gallery must hear of it.
+    h.make();
+    h.controller->simulateDrop(h.photos({"a", "b", "c"}));
+    h.settle();
+    h.library->releaseValidation();
+    h.settle();
+    ASSERT_EQ(h.controller->currentMode(), 2);
+    FakeGallery* gallery = h.gallery();
+    const int before = gallery->followed;
+    h.library->deleteImagesWithPaths({"/photos/b.jpg"});
+    h.controller->exportPathStorage()->copyPathsAndNotify();
+    EXPECT_EQ(gallery->followed, before) << "not inside the event that removed it";
+    h.settle();
+    EXPECT_EQ(gallery->followed, before + 1);
+    EXPECT_EQ(h.controller->currentMode(), 2);
+}
+
 TEST_F(WindowControllerTest, StylePackagesAloneBecomeStylesOnEveryScreenAndMixedDropsArePhotos)
 {
     h.make();
