@@ -6,6 +6,7 @@
 #include "export/saving/QVExportManagerHelper.h"
 #include "export/saving/QVImageSaver.h"
 #include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVLog.h"
 #include "foundation/QVThreadPool.h"
 #include "library/intake/QVSafeFileName.h"
 #include "vexa/engine/QVColour.h"
@@ -101,7 +102,15 @@ void QVExportManagerBusiness::exportWithType(QVExportType type)
         run->preset->format()->setExportType(QStringLiteral("public.jpeg"));
     // The fallback folder serves this export; the preset's file keeps none.
     const auto& folder = run->preset->saving()->path();
-    run->folder = folder && !folder->isEmpty() ? *folder : defaultExportDirectory();
+    if (folder && !folder->isEmpty()) {
+        run->folder = *folder;
+    } else {
+        // A desktop folder is not a given on every Linux desktop: the export
+        // makes it rather than failing every photo.
+        run->folder = defaultExportDirectory();
+        if (!QDir().mkpath(run->folder))
+            QVLogWarning("the desktop folder %s cannot be made", qUtf8Printable(run->folder));
+    }
     m_run = run;
     setParts(unsigned(run->paths.size()));
     setProcessingPart(0);

@@ -266,7 +266,8 @@ std::optional<QVError> QVImageWriter::writeImage(const QImage& image, const QStr
     if (path.isEmpty() || target.isDir())
         return writeError(QStringLiteral("Cannot write %1").arg(path), EISDIR);
     if (!target.dir().exists())
-        return writeError(QStringLiteral("The folder of %1 is gone").arg(path), ENOENT);
+        // Said of the folder, so the photos of one export share one reason.
+        return writeError(QStringLiteral("The folder %1 is gone").arg(target.path()), ENOENT);
     if (!options.replaceExisting && (target.exists() || target.isSymLink()))
         return writeError(QStringLiteral("%1 already exists").arg(path), EEXIST);
 

@@ -131,6 +131,16 @@ TEST_F(BusinessManagerTest, WithoutAFolderTheDesktopServesThisExportOnly)
     EXPECT_FALSE(p->saving()->path().has_value());
 }
 
+TEST_F(BusinessManagerTest, ADesktopFolderThatDoesNotExistYetIsMade)
+{
+    ASSERT_TRUE(desktop.removeRecursively());
+    run(sources(2), preset("public.jpeg", std::nullopt, {{1, {}}}));
+    EXPECT_TRUE(manager->failures().isEmpty());
+    ASSERT_EQ(manager->exportedPaths().size(), 2);
+    for (const QString& written : manager->exportedPaths())
+        EXPECT_TRUE(QFileInfo(written).isFile() && QFileInfo(written).path() == desktop.path()) << written.toStdString();
+}
+
 TEST_F(BusinessManagerTest, CollisionsByOverwriteChoiceAndAnswer)
 {
     const struct {

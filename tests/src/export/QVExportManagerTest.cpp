@@ -440,8 +440,8 @@ TEST_F(ExportManagerTest, FailuresAreCountedNotReportedAsWritten)
     for (const QVExportFailure& failure : manager->failures()) {
         if (failure.sourcePath == three[1])
             EXPECT_EQ(failure.reason, "engine failed");
-        else
-            EXPECT_TRUE(failure.reason.contains("is gone")) << failure.reason.toStdString();
+        else // said of the folder, so the end view shows it once for both photos
+            EXPECT_EQ(failure.reason, "The folder " + gone + " is gone");
     }
     EXPECT_EQ(updater.events, (QStringList{"start", "0/3", "1/3", "2/3", "3/3", "finish"}));
 }
