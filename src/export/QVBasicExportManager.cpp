@@ -61,10 +61,28 @@ void QVBasicExportManager::finishExport()
 void QVBasicExportManager::cancelProcessing()
 {
     ++m_token; // whatever the cancelled export still delivers is dropped
+    m_turns.clear();
     stopRunningWork();
     m_host->setExporting(false);
     m_host->cancelExportProcessing();
     m_paths.clear();
+}
+
+void QVBasicExportManager::inTurn(std::function<void()> step)
+{
+    m_turns.push_back(std::move(step));
+    if (m_inTurn)
+        return; // the running step's caller takes it after that one
+    m_inTurn = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    while (!m_turns.empty()) {
+        std::function<void()> next = std::move(m_turns.front());
+        m_turns.pop_front();
+        next();
+        if (alive.expired())
+            return; // the manager went while a step waited
+    }
+    m_inTurn = false;
 }
 
 void QVBasicExportManager::cancelExport()

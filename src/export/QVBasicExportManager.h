@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <deque>
+#include <functional>
+
 #include <memory>
 
 class QVExportHost;
@@ -79,6 +82,12 @@ protected:
     // Called by cancelProcessing before the host is told; subclasses stop
     // their engine here.
     virtual void stopRunningWork() {}
+    // Runs the step now, or after the step that is running when that one
+    // waits in a nested event loop (the collision alert is modal): results
+    // arriving meanwhile are decided one after another, in arrival order,
+    // never as alerts stacked over an unanswered one. Steps still waiting
+    // when the export is cancelled are dropped.
+    void inTurn(std::function<void()> step);
 
 private:
     QVExportHost* m_host;
@@ -92,6 +101,8 @@ private:
     QStringList m_exportedPaths;
     QList<QVExportFailure> m_failures;
     quint64 m_token = 0;
+    std::deque<std::function<void()>> m_turns;
+    bool m_inTurn = false;
     // Lets a share's completion find out that the manager is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

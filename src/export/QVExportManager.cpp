@@ -185,10 +185,14 @@ void QVExportManager::pump(const std::shared_ptr<Run>& run)
         m_collaborators.engine->requestImage(request, [this, alive, weakRun, index](const QImage& image,
                                                                                     std::optional<QVError> error) {
             QVDispatchOnMainThread([this, alive, weakRun, index, image, error] {
-                const std::shared_ptr<Run> run = weakRun.lock();
-                if (alive.expired() || !run || run != m_run || !isCurrentExport(run->token))
-                    return; // a cancelled or superseded export
-                onImage(run, index, image, error);
+                if (alive.expired())
+                    return;
+                inTurn([this, weakRun, index, image, error] {
+                    const std::shared_ptr<Run> run = weakRun.lock();
+                    if (!run || run != m_run || !isCurrentExport(run->token))
+                        return; // a cancelled or superseded export
+                    onImage(run, index, image, error);
+                });
             });
         });
     }

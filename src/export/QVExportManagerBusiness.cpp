@@ -6,6 +6,7 @@
 #include "export/saving/QVExportManagerHelper.h"
 #include "export/saving/QVImageSaver.h"
 #include "foundation/QVDispatchOnMainThread.h"
+#include "foundation/QVLog.h"
 #include "foundation/QVThreadPool.h"
 #include "library/intake/QVSafeFileName.h"
 #include "vexa/engine/QVColour.h"
@@ -101,7 +102,15 @@ void QVExportManagerBusiness::exportWithType(QVExportType type)
         run->preset->format()->setExportType(QStringLiteral("public.jpeg"));
     // The fallback folder serves this export; the preset's file keeps none.
     const auto& folder = run->preset->saving()->path();
-    run->folder = folder && !folder->isEmpty() ? *folder : defaultExportDirectory();
+    if (folder && !folder->isEmpty()) {
+        run->folder = *folder;
+    } else {
+        // A desktop folder is not a given on every Linux desktop: the export
+        // makes it rather than failing every photo.
+        run->folder = defaultExportDirectory();
+        if (!QDir().mkpath(run->folder))
+            QVLogWarning("the desktop folder %s cannot be made", qUtf8Printable(run->folder));
+    }
     m_run = run;
     setParts(unsigned(run->paths.size()));
     setProcessingPart(0);
@@ -128,10 +137,14 @@ void QVExportManagerBusiness::pump(const std::shared_ptr<Run>& run)
         m_collaborators.engine->requestImage(request, [this, alive, weakRun, index](const QImage& image,
                                                                                     std::optional<QVError> error) {
             QVDispatchOnMainThread([this, alive, weakRun, index, image, error] {
-                const std::shared_ptr<Run> run = weakRun.lock();
-                if (alive.expired() || !run || run != m_run || !isCurrentExport(run->token))
+                if (alive.expired())
                     return;
-                onImage(run, index, image, error);
+                inTurn([this, weakRun, index, image, error] {
+                    const std::shared_ptr<Run> run = weakRun.lock();
+                    if (!run || run != m_run || !isCurrentExport(run->token))
+                        return;
+                    onImage(run, index, image, error);
+                });
             });
         });
     }

@@ -244,7 +244,9 @@ void QVExportOptionsView::updatePanelTypes()
         return;
     const QString extension = QVExportManagerHelper::outputExtensionForType(m_type);
     m_panel->setNameFilter(QStringLiteral("%1 (*.%2)").arg(QVExportManagerHelper::displayNameForType(m_type), extension));
-    m_panel->setDefaultSuffix(extension);
+    // A folder chooser takes folders: a suffix would turn a typed folder name
+    // into a file name, and its error would name "<folder>.<ext>".
+    m_panel->setDefaultSuffix(m_panel->fileMode() == QFileDialog::Directory ? QString() : extension);
 }
 
 void QVExportOptionsView::addViewToSavePanel(QFileDialog* panel)

@@ -203,6 +203,9 @@ public:
     virtual void reloadLastCells(qsizetype count) = 0;
     // Fades the panel and the cells for a start over, then the completion.
     virtual void prepareToStartOver(std::function<void()> completion) = 0;
+    // The list lost photos behind the gallery's back (a photo that could not
+    // be decoded leaves it): the grid follows when it still shows one of them.
+    virtual void followRemovedPhotos() {}
     // The single-image screen of an open quick preview, else null: menu exports go there.
     virtual QVViewController* quickPreviewViewController() { return nullptr; }
 };

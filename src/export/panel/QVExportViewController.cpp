@@ -22,7 +22,9 @@ class BatchSettingsWindow : public QVExportBatchSettingsPresenting {
 public:
     void showWithExportProperties(const QVariantMap& properties, Completion completion) override
     {
-        m_window = std::make_unique<QVBatchSettingsWindowController>();
+        // Made the window-controller way, so its content (the presets and
+        // their settings) is found and made before the window shows.
+        m_window.reset(QVMakeWindowController<QVBatchSettingsWindowController>(false));
         m_window->showWithExportProperties(properties, std::move(completion));
     }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -30,6 +31,29 @@ QVError writeError(const QString& text, int err = 0)
     if (err)
         info.insert(QStringLiteral("errno"), err);
     return QVError(QVImageWriter::kErrorDomain, QVImageWriter::kErrorSaveImageSource, info);
+}
+
+// A failed encode as the user reads it. A write the system refused (a full
+// disk, a read-only or lost device) is said of the folder, in the system's
+// words; libvips' own text names our private temporary file, which gives way
+// to the photo's file.
+QString encodeFailure(const QString& path, const QString& temporary, const QString& vipsText, int err)
+{
+    QString cause;
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG || err == EIO || err == EROFS) {
+        cause = QString::fromLocal8Bit(std::strerror(err));
+    } else {
+        static const QRegularExpression unixError(QStringLiteral("^unix error: (.+)$"),
+                                                  QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = unixError.match(vipsText);
+        if (match.hasMatch() && !match.captured(1).startsWith(QLatin1String("Unknown error")))
+            cause = match.captured(1).trimmed();
+    }
+    if (!cause.isEmpty())
+        return QStringLiteral("Cannot write into %1: %2").arg(QFileInfo(path).path(), cause);
+    QString text = vipsText.trimmed();
+    text.replace(temporary, path);
+    return QStringLiteral("Saving %1 failed: %2").arg(path, text);
 }
 
 // The image's pixels as 3 bands of its own depth, reading its rows in place
@@ -242,7 +266,8 @@ std::optional<QVError> QVImageWriter::writeImage(const QImage& image, const QStr
     if (path.isEmpty() || target.isDir())
         return writeError(QStringLiteral("Cannot write %1").arg(path), EISDIR);
     if (!target.dir().exists())
-        return writeError(QStringLiteral("The folder of %1 is gone").arg(path), ENOENT);
+        // Said of the folder, so the photos of one export share one reason.
+        return writeError(QStringLiteral("The folder %1 is gone").arg(target.path()), ENOENT);
     if (!options.replaceExisting && (target.exists() || target.isSymLink()))
         return writeError(QStringLiteral("%1 already exists").arg(path), EEXIST);
 
@@ -273,7 +298,7 @@ std::optional<QVError> QVImageWriter::writeImage(const QImage& image, const QStr
     } catch (const vips::VError& e) {
         const int err = errno;
         vips_error_clear();
-        return writeError(QStringLiteral("Saving %1 failed: %2").arg(path, QString::fromUtf8(e.what()).trimmed()), err);
+        return writeError(encodeFailure(path, temporary.fileName(), QString::fromUtf8(e.what()), err), err);
     }
     try {
         writeMetadata(file, options, image.width(), image.height());

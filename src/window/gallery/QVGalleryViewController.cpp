@@ -12,6 +12,7 @@
 #include "window/gallery/QVGalleryServices.h"
 #include "window/gallery/QVPreviewCollectionViewCell.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -371,6 +372,18 @@ void QVGalleryViewController::update()
     reloadData();
     if (auto* panel = exportViewController())
         panel->updateExportedItemsCount();
+}
+
+void QVGalleryViewController::followRemovedPhotos()
+{
+    const QStringList all = paths().value_or(QStringList());
+    const QSet<QString> listed(all.begin(), all.end());
+    for (const QString& shown : m_fixedPaths) {
+        if (!listed.contains(shown)) {
+            update();
+            return;
+        }
+    }
 }
 
 void QVGalleryViewController::reloadData()

@@ -119,6 +119,7 @@ public:
     void reloadItems(const QStringList& paths) { reloadItems(paths, {}); }
     void reloadLastCells(qsizetype count) override;
     void update() override;
+    void followRemovedPhotos() override;
     void reloadData();
     void insertIndexPath(const QVItemSet& items);
     void reloadCellWithImagePath(const QString& path);

@@ -297,8 +297,40 @@ void QVVantorelWindowController::changeMode()
 
 void QVVantorelWindowController::checkMode()
 {
-    if (m_currentMode == QVExportViewMode_MultipleView && imagesPaths().isEmpty()
-        && imagesPathsWithoutValidation().isEmpty() && !isTransitAnimating()) {
+    if (m_currentMode == QVExportViewMode_SingleView || m_transitionRunning) {
+        // A lone photo that passed the check but cannot be decoded leaves the
+        // list: the open screen comes back, as for a photo refused at once.
+        // Decided after the event, so a replacement of the photo has been made.
+        QPointer<QVVantorelWindowController> self(this);
+        m_env.dispatchAsync([self] {
+            if (self)
+                self->leaveASingleScreenWithoutItsPhoto();
+        });
+        return;
+    }
+    if (m_currentMode != QVExportViewMode_MultipleView || isTransitAnimating())
+        return;
+    if (imagesPaths().isEmpty() && imagesPathsWithoutValidation().isEmpty()) {
+        m_currentMode = QVExportViewMode_Open;
+        updateForCurrentMode();
+        return;
+    }
+    // After the current event: a removal the gallery makes itself has then
+    // updated its grid, so only photos gone behind its back remain to follow.
+    std::weak_ptr<QVViewController> weakGallery = m_currentVC;
+    m_env.dispatchAsync([weakGallery] {
+        if (auto* gallery = dynamic_cast<QVGalleryScreen*>(weakGallery.lock().get()))
+            gallery->followRemovedPhotos();
+    });
+}
+
+void QVVantorelWindowController::leaveASingleScreenWithoutItsPhoto()
+{
+    // The photo may fail while the open screen still changes into this one.
+    if (deferIfTransitionRunning([this] { leaveASingleScreenWithoutItsPhoto(); }))
+        return;
+    if (m_currentMode == QVExportViewMode_SingleView && !isTransitAnimating() && !m_env.isPluginMode()
+        && currentExportState() == 0 && imagesPaths().isEmpty() && imagesPathsWithoutValidation().isEmpty()) {
         m_currentMode = QVExportViewMode_Open;
         updateForCurrentMode();
     }

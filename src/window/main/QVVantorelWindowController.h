@@ -173,6 +173,8 @@ private:
     bool holdIfExportBusy(Road road, const QStringList& paths);
     void releaseHeldHandOvers();
     qint64 currentExportState() const;
+    // Back to the open screen when the single screen's photo left the list.
+    void leaveASingleScreenWithoutItsPhoto();
     void notifyScreenAppeared();
     template <class T> T* current() const { return dynamic_cast<T*>(m_currentVC.get()); }
     template <class T> static T* as(const QVScreenRef& vc) { return dynamic_cast<T*>(vc.get()); }

@@ -131,6 +131,16 @@ TEST_F(BusinessManagerTest, WithoutAFolderTheDesktopServesThisExportOnly)
     EXPECT_FALSE(p->saving()->path().has_value());
 }
 
+TEST_F(BusinessManagerTest, ADesktopFolderThatDoesNotExistYetIsMade)
+{
+    ASSERT_TRUE(desktop.removeRecursively());
+    run(sources(2), preset("public.jpeg", std::nullopt, {{1, {}}}));
+    EXPECT_TRUE(manager->failures().isEmpty());
+    ASSERT_EQ(manager->exportedPaths().size(), 2);
+    for (const QString& written : manager->exportedPaths())
+        EXPECT_TRUE(QFileInfo(written).isFile() && QFileInfo(written).path() == desktop.path()) << written.toStdString();
+}
+
 TEST_F(BusinessManagerTest, CollisionsByOverwriteChoiceAndAnswer)
 {
     const struct {
@@ -164,6 +174,46 @@ TEST_F(BusinessManagerTest, CollisionsByOverwriteChoiceAndAnswer)
         EXPECT_EQ(names(), c.written);
         EXPECT_EQ(QFileInfo(out.filePath("p0.jpeg")).size() == 3, c.written[0] != "p0.jpeg");
     }
+}
+
+TEST_F(BusinessManagerTest, ACollisionQuestionWaitsForTheOneAlreadyOpen)
+{
+    // The modal alert's event loop delivers the second photo while the first
+    // question is up: it must be asked after, not on top of it.
+    const QStringList two = sources(2);
+    for (const char* n : {"p0.jpeg", "p1.jpeg"}) {
+        QFile f(out.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    int open = 0, mostOpen = 0;
+    QVExportManagerBusiness::Collaborators c;
+    c.host = &host;
+    c.engine = engine;
+    c.naming = &naming;
+    c.defaultExportDirectory = desktop.path();
+    c.photosInFlight = 2;
+    c.collisionAlert = [&](const QString& name, bool* all) {
+        asked << name;
+        mostOpen = std::max(mostOpen, ++open);
+        engine->complete(two[1]);
+        waitUntil([] { return false; }, 150);
+        --open;
+        *all = false;
+        return QVAlertResultCreateNew;
+    };
+    manager = std::make_unique<QVExportManagerBusiness>(c);
+    manager->setProgressUpdater(&updater);
+    manager->prepareExportPaths(two);
+    manager->setPreset(preset("public.jpeg", out.path(), {{1, {}}}));
+    manager->exportWithType(0);
+    ASSERT_TRUE(waitUntil([&] { return engine->complete(two[0]); }));
+    ASSERT_TRUE(waitUntil([&] { return updater.events.contains("finish"); }));
+    EXPECT_EQ(mostOpen, 1) << "a question opened over an unanswered one";
+    EXPECT_EQ(asked, (QStringList{"p0.jpeg", "p1.jpeg"}));
+    QStringList written = names();
+    written.sort();
+    EXPECT_EQ(written, (QStringList{"p0_2.jpeg", "p1_2.jpeg"}));
 }
 
 TEST_F(BusinessManagerTest, NamesWithoutACounterNeverOverwriteEachOther)

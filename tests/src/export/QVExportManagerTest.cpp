@@ -46,13 +46,14 @@ protected:
 
     void SetUp() override { manager = make(); }
 
-    std::unique_ptr<QVExportManager> make(int inFlight = QVExportManager::kDefaultPhotosInFlight)
+    std::unique_ptr<QVExportManager> make(int inFlight = QVExportManager::kDefaultPhotosInFlight,
+                                          QVExportManager::CollisionAlert collisionAlert = {})
     {
         QVExportManager::Collaborators c;
         c.host = &host;
         c.shares = &shares;
         c.engine = engine;
-        c.collisionAlert = alert.function();
+        c.collisionAlert = collisionAlert ? collisionAlert : alert.function();
         c.smugMug = [this](const QString& file, const QString&) { smugMugHandOvers << file; };
         c.photosInFlight = inFlight;
         auto made = std::make_unique<QVExportManager>(c);
@@ -72,6 +73,14 @@ protected:
         QFile file(out.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("old");
+    }
+    // An empty output folder but for an older file of each name.
+    void freshOutHolding(const QStringList& olderFiles)
+    {
+        out.removeRecursively();
+        out.mkpath(".");
+        for (const QString& n : olderFiles)
+            existing(n);
     }
     bool isOld(const QString& name) const { return QFileInfo(out.filePath(name)).size() == 3; }
     bool ended() const { return updater.events.contains("finish") || updater.events.contains("cancel"); }
@@ -113,10 +122,7 @@ TEST_F(ExportManagerTest, CollisionMatrix)
     const QStringList sources{photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        out.removeRecursively();
-        out.mkpath(".");
-        for (const char* n : {"a.jpeg", "b.jpeg", "c.jpeg"})
-            existing(n);
+        freshOutHolding({"a.jpeg", "b.jpeg", "c.jpeg"});
         alert = {c.answer, c.applyToAll, {}};
         updater.events.clear();
         manager = make(1); // one at a time: the questions come in list order
@@ -127,6 +133,49 @@ TEST_F(ExportManagerTest, CollisionMatrix)
         EXPECT_EQ(names(manager->exportedPaths()), c.written);
         EXPECT_EQ(isOld("a.jpeg"), c.oldKept);
         EXPECT_EQ(updater.events.last(), "finish");
+    }
+}
+
+TEST_F(ExportManagerTest, CollisionQuestionsComeOneAtATimeWhileOtherPhotosArrive)
+{
+    // The real alert is modal: its event loop delivers the other photos'
+    // results while it waits. Each must wait for the answer, not open a second
+    // alert over the first.
+    const struct {
+        const char* name;
+        bool applyToAll;
+        QStringList asked;
+        QStringList written;
+    } cases[] = {
+        {"every collision asks, in list order", false, {"a.jpeg", "b.jpeg", "c.jpeg"}, {"a_2.jpeg", "b_2.jpeg", "c_2.jpeg"}},
+        {"the first answer for all is the only question", true, {"a.jpeg"}, {"a_2.jpeg", "b_2.jpeg", "c_2.jpeg"}},
+    };
+    const QStringList sources{photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshOutHolding({"a.jpeg", "b.jpeg", "c.jpeg"});
+        updater.events.clear();
+        int open = 0, mostOpen = 0;
+        QStringList asked;
+        manager = make(3, [&](const QString& name, bool* all) {
+            asked << name;
+            mostOpen = std::max(mostOpen, ++open);
+            for (const QString& p : sources)
+                engine->complete(p); // the others arrive while the question is up
+            waitUntil([] { return false; }, 150);
+            --open;
+            *all = c.applyToAll;
+            return QVAlertResultCreateNew;
+        });
+        manager->exportToDisk(sources, out.path(), QVImageExportOptions::defaultOptions());
+        ASSERT_TRUE(waitUntil([&] { return engine->complete(sources[0]); }));
+        ASSERT_TRUE(waitUntil([&] { return ended(); }));
+        EXPECT_EQ(mostOpen, 1) << "a question opened over an unanswered one";
+        EXPECT_EQ(asked, c.asked);
+        QStringList written = names(manager->exportedPaths());
+        written.sort();
+        EXPECT_EQ(written, c.written);
+        EXPECT_TRUE(isOld("a.jpeg") && isOld("b.jpeg") && isOld("c.jpeg"));
     }
 }
 
@@ -391,8 +440,8 @@ TEST_F(ExportManagerTest, FailuresAreCountedNotReportedAsWritten)
     for (const QVExportFailure& failure : manager->failures()) {
         if (failure.sourcePath == three[1])
             EXPECT_EQ(failure.reason, "engine failed");
-        else
-            EXPECT_TRUE(failure.reason.contains("is gone")) << failure.reason.toStdString();
+        else // said of the folder, so the end view shows it once for both photos
+            EXPECT_EQ(failure.reason, "The folder " + gone + " is gone");
     }
     EXPECT_EQ(updater.events, (QStringList{"start", "0/3", "1/3", "2/3", "3/3", "finish"}));
 }
@@ -410,6 +459,8 @@ TEST_F(ExportManagerTest, AFullDiskIsAFailure)
     ASSERT_TRUE(waitUntil([&] { return ended(); }));
     EXPECT_TRUE(manager->exportedPaths().isEmpty());
     EXPECT_EQ(manager->failures().size(), 1);
+    // The system's reason, said of the folder; not our private temporary file.
+    EXPECT_EQ(manager->failures().value(0).reason, "Cannot write into " + small + ": No space left on device");
     umount(QFile::encodeName(small).constData());
 }
 

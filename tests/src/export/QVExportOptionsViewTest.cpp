@@ -139,6 +139,25 @@ TEST_F(OptionsViewTest, AdvancedSettingsHandOverAndCancelThePanel)
     EXPECT_EQ(view->type(), "public.tiff");
 }
 
+TEST_F(OptionsViewTest, AFolderChooserKeepsATypedFolderNameAsTyped)
+{
+    // Several photos get a folder chooser: a folder typed there that does not
+    // exist must stay that name (its error names it), not become a file name.
+    for (const QString type : {"JPEG", "TIFF"}) {
+        SCOPED_TRACE(type.toStdString());
+        auto view = make();
+        auto* panel = new QFileDialog;
+        panel->setOption(QFileDialog::DontUseNativeDialog);
+        panel->setFileMode(QFileDialog::Directory);
+        view->addViewToSavePanel(panel);
+        choose(*view, type);
+        panel->setDirectory(folder);
+        panel->selectFile("exports");
+        EXPECT_EQ(panel->selectedFiles(), QStringList{QDir(folder).filePath("exports")});
+        delete panel;
+    }
+}
+
 TEST_F(OptionsViewTest, CompressionChoiceReachesTheProperties)
 {
     auto view = make();

@@ -100,6 +100,66 @@ TEST_F(WindowControllerTest, AGalleryWhoseEveryPhotoIsRefusedGoesBackToTheOpenSc
     EXPECT_NE(h.open(), nullptr);
 }
 
+TEST_F(WindowControllerTest, APhotoLeavingTheListBehindTheGalleryIsFollowedAfterTheEvent)
+{
+    // A photo that passed the check but cannot be decoded leaves the source
+    // list from outside the gallery; the gallery must hear of it.
+    h.make();
+    h.controller->simulateDrop(h.photos({"a", "b", "c"}));
+    h.settle();
+    h.library->releaseValidation();
+    h.settle();
+    ASSERT_EQ(h.controller->currentMode(), 2);
+    FakeGallery* gallery = h.gallery();
+    const int before = gallery->followed;
+    h.library->deleteImagesWithPaths({"/photos/b.jpg"});
+    h.controller->exportPathStorage()->copyPathsAndNotify();
+    EXPECT_EQ(gallery->followed, before) << "not inside the event that removed it";
+    h.settle();
+    EXPECT_EQ(gallery->followed, before + 1);
+    EXPECT_EQ(h.controller->currentMode(), 2);
+}
+
+TEST_F(WindowControllerTest, ALonePhotoLeavingTheListBehindTheSingleScreenBringsTheOpenScreenBack)
+{
+    // It passed the check but cannot be decoded: a dead single screen with a
+    // photo no longer listed is no place to stay, unless the host or an
+    // export holds it.
+    const struct {
+        const char* name;
+        bool pluginMode;
+        int exportState;
+        bool duringTheChangeFromTheOpenScreen;
+        qint64 mode;
+    } cases[] = {
+        {"back to the open screen", false, 0, false, 0},
+        {"back once the open screen has changed into the single one", false, 0, true, 0},
+        {"plug-in mode keeps its screen", true, 0, false, 1},
+        {"an export keeps its screen", false, 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness harness;
+        harness.pluginMode = c.pluginMode;
+        harness.instantTransitions = !c.duringTheChangeFromTheOpenScreen;
+        harness.make();
+        harness.controller->simulateDrop(harness.photos({"lone"}));
+        harness.settle();
+        ASSERT_EQ(harness.controller->isTransitionRunning(), c.duringTheChangeFromTheOpenScreen);
+        if (auto* single = harness.single())
+            single->panel.state = c.exportState;
+        harness.library->deleteImagesWithPaths({"/photos/lone.jpg"});
+        harness.controller->exportPathStorage()->copyPathsAndNotify();
+        harness.settle();
+        if (c.duringTheChangeFromTheOpenScreen) {
+            harness.lastCoordinator->complete();
+            harness.settle();
+        }
+        EXPECT_EQ(harness.controller->currentMode(), c.mode);
+        EXPECT_EQ(harness.open() != nullptr, c.mode == 0);
+    }
+}
+
 TEST_F(WindowControllerTest, StylePackagesAloneBecomeStylesOnEveryScreenAndMixedDropsArePhotos)
 {
     h.make();

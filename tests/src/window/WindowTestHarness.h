@@ -128,6 +128,8 @@ public:
     void setDatasource(QVGalleryControllerDatasource* d) override { datasource = d; }
     void setDelegate(QVGalleryControllerDelegate* d) override { delegate = d; }
     void update() override { ++updates; }
+    int followed = 0;
+    void followRemovedPhotos() override { ++followed; }
     void reloadLastCells(qsizetype n) override { log.add(QStringLiteral("gallery.reloadLast:%1").arg(n)); }
     void prepareToStartOver(std::function<void()> completion) override
     {

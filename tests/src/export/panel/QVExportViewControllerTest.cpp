@@ -3,10 +3,13 @@
 #include "foundation/QVManualClock.h"
 #include "ui/animation/QVAnimationClock.h"
 #include "foundation/QVNotificationCenter.h"
+#include "ui/window/QVWindow.h"
 
 #include "../../toolkit/ToolkitTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +425,32 @@ TEST_F(PanelTest, ControlsLockForProcessing)
     panel->setExportControlsEnabled(true, false);
     EXPECT_TRUE(begin->userInteractionEnabled());
     EXPECT_NEAR(begin->exportMenu()->alphaValue(), 1.0, 1e-6);
+}
+
+TEST(PanelOptionsWindow, TheApplicationsOptionsWindowShowsItsSettings)
+{
+    // The window the panel opens in a run, not a stand-in: it must show the
+    // preset settings (SAVE TO, NAMING, FORMAT, CONTINUE), not an empty frame.
+    auto presenter = QVExportPanelServices::defaults().makeBatchSettings();
+    ASSERT_TRUE(presenter);
+    presenter->showWithExportProperties({}, [](std::shared_ptr<QVBatchPreset>) {});
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QVWindow* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<QVWindow*>(top); w && w->windowTitle() == "EXPORT OPTIONS")
+            window = w;
+    ASSERT_TRUE(window);
+    const QImage image = window->renderToImage(1.0);
+    ASSERT_FALSE(image.isNull());
+    QDir().mkpath(vantorel::test::binaryDir() + "/shots");
+    image.save(vantorel::test::binaryDir() + "/shots/export-options-from-the-panel.png");
+    // Below the title bar: the labels and the white CONTINUE button are light.
+    int light = 0;
+    for (int y = 40; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            light += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(light, 500) << "the options window is empty";
 }
 
 TEST(PanelBeginView, GalleryGetsNoSliderAndCountsItsPhotos)

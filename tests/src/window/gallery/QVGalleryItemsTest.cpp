@@ -187,6 +187,36 @@ TEST(QVGalleryItems, UpdateStartsOverWhenEmptyAndLeavesWithTheLastPhoto)
     }
 }
 
+TEST(QVGalleryItems, PhotosGoneBehindTheGalleryLeaveTheGridAndItsCount)
+{
+    struct Row {
+        const char* name;
+        int photos;
+        QStringList gone;
+        qsizetype items;
+        QString leftWith;
+    };
+    const Row rows[] = {
+        {"nothing gone: the grid stays", 3, {}, 3, {}},
+        {"one of three gone: two cells", 3, {"/photos/IMG_0001.jpg"}, 2, {}},
+        {"one of two gone: the last photo is shown alone", 2, {"/photos/IMG_0000.jpg"}, 1, "/photos/IMG_0001.jpg"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f(photoPaths(row.photos));
+        f.services.requests.clear();
+        f.datasource.deleteFromSource(row.gone);
+        f.gallery->followRemovedPhotos();
+        EXPECT_EQ(f.grid().numberOfItems(), row.items);
+        EXPECT_EQ(f.gallery->fixedPaths().size(), row.items);
+        for (const QString& gone : row.gone)
+            EXPECT_FALSE(f.gallery->fixedPaths().contains(gone));
+        EXPECT_EQ(f.delegate.leftPath, row.leftWith);
+        if (row.gone.isEmpty())
+            EXPECT_TRUE(f.services.requests.empty()) << "an unchanged grid is not reloaded";
+    }
+}
+
 TEST(QVGalleryItems, RemovalRules)
 {
     {
