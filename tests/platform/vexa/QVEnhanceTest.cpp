@@ -260,6 +260,42 @@ TEST(Enhance, CastsAreReducedButSceneColourStays)
     }
 }
 
+// Warm-cool balance of a band of rows: mean log(red/blue) in linear light.
+double warmth(const LinearImage& image, int y0, int y1)
+{
+    double sum = 0.0;
+    size_t n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < image.width; ++x, ++n) {
+            const float* p = image.at(x, y);
+            sum += std::log(std::max(p[0], 1e-4f) / std::max(p[2], 1e-4f));
+        }
+    return sum / std::max<size_t>(1, n);
+}
+
+// A warm cast turns a pale blue sky grey, and a grey sky is what a neutral
+// looks like: the cast must still come off, judged by the ground below.
+TEST(Enhance, WarmCastUnderABlueSkyIsRemoved)
+{
+    LinearImage scene = original();
+    const int horizon = kHeight * 2 / 5;
+    for (int y = 0; y < horizon; ++y) {
+        const float t = static_cast<float>(y) / horizon; // paler toward the horizon
+        fillRect(scene, 0, y, kWidth, 1, 0.42f + 0.2f * t, 0.55f + 0.15f * t, 0.85f + 0.03f * t);
+    }
+    const LinearImage warm = tinted(scene, 1.28f, 0.98f, 0.68f);
+    const double damage = warmth(warm, horizon, kHeight) - warmth(scene, horizon, kHeight);
+    ASSERT_GT(damage, 0.5);
+    for (bool autoColour : {false, true}) {
+        const LinearImage result = enhance(warm, autoColour ? "warm-sky-auto" : "warm-sky", autoColour);
+        const double left = warmth(result, horizon, kHeight) - warmth(scene, horizon, kHeight);
+        EXPECT_LT(std::fabs(left), (autoColour ? 0.4 : 0.6) * damage)
+            << "auto colour " << autoColour << ": cast " << damage << ", left " << left;
+        // The sky comes back blue, not merely less grey.
+        EXPECT_LT(warmth(result, 0, horizon), warmth(warm, 0, horizon) - 0.5 * damage) << "auto colour " << autoColour;
+    }
+}
+
 // Vibrance lifts muted colours but spares skin: in a dull photo a skin patch
 // keeps its hue and gains much less saturation than a muted green patch.
 TEST(Enhance, SkinStaysNatural)
