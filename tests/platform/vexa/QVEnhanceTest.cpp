@@ -296,6 +296,29 @@ TEST(Enhance, WarmCastUnderABlueSkyIsRemoved)
     }
 }
 
+// A white lamp clipped under a warm cast has lost its colour along with its
+// top channel: removing the cast must leave it white, not turn it cyan.
+TEST(Enhance, ClippedWhiteStaysNeutralWhenACastIsRemoved)
+{
+    LinearImage warm = tinted(original(), 1.25f, 1.0f, 0.72f);
+    fillRect(warm, 250, 40, 100, 80, 1.0f, 1.0f, 1.0f);
+    auto lampTint = [](const LinearImage& image) { // largest channel gap inside the lamp, in 8-bit levels
+        double gap = 0.0;
+        for (int y = 60; y < 100; ++y)
+            for (int x = 270; x < 330; ++x) {
+                const float* p = image.at(x, y);
+                const float mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
+                gap = std::max(gap, 255.0 * (std::pow(mx, 1.0 / 2.2) - std::pow(mn, 1.0 / 2.2)));
+            }
+        return gap;
+    };
+    for (bool autoColour : {false, true}) {
+        const LinearImage result = enhance(warm, autoColour ? "warm-lamp-auto" : "warm-lamp", autoColour);
+        EXPECT_LT(castStrength(result), 0.6 * castStrength(warm)) << "auto colour " << autoColour;
+        EXPECT_LT(lampTint(result), 4.0) << "auto colour " << autoColour;
+    }
+}
+
 // Vibrance lifts muted colours but spares skin: in a dull photo a skin patch
 // keeps its hue and gains much less saturation than a muted green patch.
 TEST(Enhance, SkinStaysNatural)

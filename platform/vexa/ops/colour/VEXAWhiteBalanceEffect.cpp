@@ -27,9 +27,12 @@ constexpr float kMaxStops = 1.0f;   // largest correction of one channel
 constexpr float kSlightStops = 0.12f; // smaller tints are more often the scene than a cast
 constexpr float kMaxSkyShift = 0.6f;  // log red/blue: about a strong tungsten cast
 constexpr float kSkySuspectShift = 0.15f; // lower reference this much warmer than the neutral found
+constexpr float kHighlightStart = 0.9f;   // brightest channel where a highlight starts losing its colour
+constexpr float kHighlightFull = 0.98f;
 
 struct State : QVOpState {
     float gains[3] = {1.0f, 1.0f, 1.0f};
+    float highlightNeutral = 0.0f; // how far clipped near-white highlights go to neutral
 };
 
 // Log-chromaticity (log r/g, log b/g) of a usable mid-tone pixel.
@@ -172,6 +175,8 @@ public:
         const float norm = 0.2126f * g[0] + 0.7152f * g[1] + 0.0722f * g[2];
         for (int c = 0; c < 3; ++c)
             state->gains[c] = g[c] / norm;
+        const float spread = std::max({g[0], g[1], g[2]}) / std::min({g[0], g[1], g[2]}) - 1.0f;
+        state->highlightNeutral = std::clamp(spread / 0.3f, 0.0f, 1.0f);
         return state;
     }
 
@@ -180,9 +185,23 @@ public:
         const auto& state = static_cast<const State&>(base);
         float* p = row.rgb;
         for (int i = 0; i < row.count; ++i, p += 3) {
+            const float mx = std::max({p[0], p[1], p[2]});
+            const float mn = std::min({p[0], p[1], p[2]});
             p[0] *= state.gains[0];
             p[1] *= state.gains[1];
             p[2] *= state.gains[2];
+            // A near-white highlight at the clip point has lost its colour with
+            // its top channel: the gains would only tint it (a white lamp turns
+            // cyan), so it goes to neutral instead, as far as the gains move colour.
+            if (mx > kHighlightStart && mn > 0.0f) {
+                const float w = std::clamp((mx - kHighlightStart) / (kHighlightFull - kHighlightStart), 0.0f, 1.0f)
+                    * std::clamp((mn / mx - 0.5f) / 0.3f, 0.0f, 1.0f) * state.highlightNeutral;
+                if (w > 0.0f) {
+                    const float y = qvtone::luminance(p);
+                    for (int c = 0; c < 3; ++c)
+                        p[c] += w * (y - p[c]);
+                }
+            }
         }
     }
 };
