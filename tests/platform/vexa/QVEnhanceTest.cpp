@@ -132,6 +132,9 @@ TEST(Enhance, IntendedBrightnessIsKept)
     fillRect(bright, 20, 300, 80, 60, 0.92f, 0.92f, 0.92f);
     LinearImage lowKey = scaled(original(), 0.12f);
     fillRect(lowKey, 260, 180, 40, 30, 0.9f, 0.85f, 0.7f); // a lamp
+    // Dusk or fog: nothing near white, the brightest pixels a stop short of it.
+    const float brightest = *std::max_element(original().rgb.begin(), original().rgb.end());
+    const LinearImage dusk = scaled(original(), 0.5f / brightest);
     for (bool autoColour : {false, true}) {
         const LinearImage brightResult = enhance(bright, autoColour ? "bright-auto" : "bright", autoColour);
         EXPECT_NEAR(meanLightness(brightResult), meanLightness(bright), 0.025) << "auto colour " << autoColour;
@@ -141,6 +144,69 @@ TEST(Enhance, IntendedBrightnessIsKept)
         EXPECT_LT(meanLightness(lowKeyResult), meanLightness(lowKey) + 0.03) << "auto colour " << autoColour;
         // The lamp (half a percent of the frame) may reach white; nothing else may.
         EXPECT_LT(clippedFraction(lowKeyResult), clippedFraction(lowKey) + 0.0055);
+        const LinearImage duskResult = enhance(dusk, autoColour ? "dusk-auto" : "dusk", autoColour);
+        EXPECT_LT(meanLightness(duskResult), meanLightness(dusk) + 0.05) << "auto colour " << autoColour;
+    }
+}
+
+// Mean lightness of a rectangle.
+double regionLightness(const LinearImage& image, int x0, int y0, int w, int h)
+{
+    double sum = 0.0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const float* p = image.at(x, y);
+            sum += std::pow(std::max(0.0f, 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]), 1.0f / 2.2f);
+        }
+    return sum / (static_cast<double>(w) * h);
+}
+
+// The top third of a photo in coloured blocks: orange on the left and, when
+// two hues are asked for, sky blue on the right (else orange throughout).
+LinearImage withColouredTop(const LinearImage& photo, bool twoHues, float gain)
+{
+    LinearImage image = photo;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int y = 0; y < 140; y += 10)
+        for (int x = 0; x < kWidth; x += 10) {
+            const float level = (0.62f + 0.3f * unit(rng)) * gain;
+            if (x < kWidth / 2 || !twoHues)
+                fillRect(image, x, y, 10, 10, level, level * 0.45f, level * 0.08f);
+            else
+                fillRect(image, x, y, 10, 10, level * 0.3f, level * 0.5f, level);
+        }
+    for (float& v : image.rgb)
+        v = std::min(v, 1.0f);
+    return image;
+}
+
+// An over-exposure that clips coloured areas of several hues in one channel
+// each (an orange wall in red, a blue sky in blue) while the median stays
+// ordinary is darkened back; the same photo exposed right keeps its
+// brightness, and so does a well-exposed photo whose one saturated subject
+// clips in one channel (a cast, or flowers at full colour).
+TEST(Enhance, ColourClippedOverExposureIsDarkened)
+{
+    const LinearImage photo = withColouredTop(scaled(original(), 0.7f), true, 1.0f);
+    const LinearImage over = scaled(photo, 2.0f);
+    // The ground below, away from the clipped colours.
+    const int gx = 0, gy = 200, gw = kWidth, gh = 200;
+    ASSERT_GT(regionLightness(over, gx, gy, gw, gh) - regionLightness(photo, gx, gy, gw, gh), 0.08);
+    const LinearImage saturated = withColouredTop(scaled(original(), 0.7f), false, 1.6f);
+    for (bool autoColour : {false, true}) {
+        const LinearImage result = enhance(over, autoColour ? "colour-clipped-auto" : "colour-clipped", autoColour);
+        const double damage = regionLightness(over, gx, gy, gw, gh) - regionLightness(photo, gx, gy, gw, gh);
+        const double left = regionLightness(result, gx, gy, gw, gh) - regionLightness(photo, gx, gy, gw, gh);
+        EXPECT_LT(left, 0.5 * damage) << "auto colour " << autoColour << ": original " << regionLightness(photo, gx, gy, gw, gh)
+                                      << ", over-exposed " << regionLightness(over, gx, gy, gw, gh) << ", enhanced "
+                                      << regionLightness(result, gx, gy, gw, gh);
+        EXPECT_GT(left, -0.5 * damage) << "auto colour " << autoColour << ": darkened far past the original";
+        const LinearImage kept = enhance(photo, autoColour ? "colour-bright-auto" : "colour-bright", autoColour);
+        EXPECT_NEAR(regionLightness(kept, gx, gy, gw, gh), regionLightness(photo, gx, gy, gw, gh), 0.03) << "auto colour " << autoColour;
+        const LinearImage keptSaturated = enhance(saturated, autoColour ? "one-hue-clipped-auto" : "one-hue-clipped", autoColour);
+        EXPECT_NEAR(regionLightness(keptSaturated, gx, gy, gw, gh), regionLightness(saturated, gx, gy, gw, gh), 0.03)
+            << "auto colour " << autoColour;
     }
 }
 
@@ -191,6 +257,65 @@ TEST(Enhance, CastsAreReducedButSceneColourStays)
     for (bool autoColour : {false, true}) {
         const LinearImage result = enhance(foliage, autoColour ? "foliage-auto" : "foliage", autoColour);
         EXPECT_GT(castStrength(result), (autoColour ? 0.6 : 0.8) * castStrength(foliage)) << "auto colour " << autoColour;
+    }
+}
+
+// Warm-cool balance of a band of rows: mean log(red/blue) in linear light.
+double warmth(const LinearImage& image, int y0, int y1)
+{
+    double sum = 0.0;
+    size_t n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < image.width; ++x, ++n) {
+            const float* p = image.at(x, y);
+            sum += std::log(std::max(p[0], 1e-4f) / std::max(p[2], 1e-4f));
+        }
+    return sum / std::max<size_t>(1, n);
+}
+
+// A warm cast turns a pale blue sky grey, and a grey sky is what a neutral
+// looks like: the cast must still come off, judged by the ground below.
+TEST(Enhance, WarmCastUnderABlueSkyIsRemoved)
+{
+    LinearImage scene = original();
+    const int horizon = kHeight * 2 / 5;
+    for (int y = 0; y < horizon; ++y) {
+        const float t = static_cast<float>(y) / horizon; // paler toward the horizon
+        fillRect(scene, 0, y, kWidth, 1, 0.42f + 0.2f * t, 0.55f + 0.15f * t, 0.85f + 0.03f * t);
+    }
+    const LinearImage warm = tinted(scene, 1.28f, 0.98f, 0.68f);
+    const double damage = warmth(warm, horizon, kHeight) - warmth(scene, horizon, kHeight);
+    ASSERT_GT(damage, 0.5);
+    for (bool autoColour : {false, true}) {
+        const LinearImage result = enhance(warm, autoColour ? "warm-sky-auto" : "warm-sky", autoColour);
+        const double left = warmth(result, horizon, kHeight) - warmth(scene, horizon, kHeight);
+        EXPECT_LT(std::fabs(left), (autoColour ? 0.4 : 0.6) * damage)
+            << "auto colour " << autoColour << ": cast " << damage << ", left " << left;
+        // The sky comes back blue, not merely less grey.
+        EXPECT_LT(warmth(result, 0, horizon), warmth(warm, 0, horizon) - 0.5 * damage) << "auto colour " << autoColour;
+    }
+}
+
+// A white lamp clipped under a warm cast has lost its colour along with its
+// top channel: removing the cast must leave it white, not turn it cyan.
+TEST(Enhance, ClippedWhiteStaysNeutralWhenACastIsRemoved)
+{
+    LinearImage warm = tinted(original(), 1.25f, 1.0f, 0.72f);
+    fillRect(warm, 250, 40, 100, 80, 1.0f, 1.0f, 1.0f);
+    auto lampTint = [](const LinearImage& image) { // largest channel gap inside the lamp, in 8-bit levels
+        double gap = 0.0;
+        for (int y = 60; y < 100; ++y)
+            for (int x = 270; x < 330; ++x) {
+                const float* p = image.at(x, y);
+                const float mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
+                gap = std::max(gap, 255.0 * (std::pow(mx, 1.0 / 2.2) - std::pow(mn, 1.0 / 2.2)));
+            }
+        return gap;
+    };
+    for (bool autoColour : {false, true}) {
+        const LinearImage result = enhance(warm, autoColour ? "warm-lamp-auto" : "warm-lamp", autoColour);
+        EXPECT_LT(castStrength(result), 0.6 * castStrength(warm)) << "auto colour " << autoColour;
+        EXPECT_LT(lampTint(result), 4.0) << "auto colour " << autoColour;
     }
 }
 
