@@ -615,9 +615,11 @@ void QVVantorelWindowController::handleDraggingEntered(const QStringList& paths,
             transitSingleToMultiMode(std::move(completion));
         return;
     case QVExportViewMode_Open:
+        // The blur's completion never comes for a file it cannot show (or one it
+        // already shows); the drop's own road waits for a blur being applied.
         if (auto* open = current<QVOpenScreen>())
-            open->updateBlurredImageWithURL(paths.value(0), std::move(completion));
-        else if (completion)
+            open->updateBlurredImageWithURL(paths.value(0), {});
+        if (completion)
             completion();
         return;
     default:

@@ -57,10 +57,16 @@ public:
         view()->addSubview(bar);
     }
     void showAndHandleChooseFilesPanel() override { log.add("open.choosePanel"); }
+    // As the real screen: the completion comes only once a new, showable picture is in place.
+    std::function<bool(const QString&)> showable = [](const QString&) { return true; };
+    QString blurred;
     void updateBlurredImageWithURL(const QString& path, std::function<void()> completion) override
     {
         log.add("open.blur:" + path);
-        if (completion)
+        if (path == blurred)
+            return;
+        blurred = path;
+        if (completion && !path.isEmpty() && showable(path))
             completion();
     }
     void handleDragDidMoveWhileDragging(const QPointF&) override { log.add("open.move"); }
@@ -219,6 +225,7 @@ struct WindowHarness {
         e.library = library;
         e.screens.makeOpenScreen = [this] {
             auto s = QVMakeScreen<FakeOpen>(log);
+            s->showable = [this](const QString& path) { return library->valid.contains(path); };
             opens << s;
             return QVScreenRef(s);
         };
