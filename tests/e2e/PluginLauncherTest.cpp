@@ -2,7 +2,8 @@
 // plug-in flags itself and, for the last file, does not wait; the real
 // application shows the photo, a real click on DONE applies, and the file
 // comes back as an enhanced JPEG that kept the source's metadata. With two
-// JPEGs in one run the gallery shows them, and DONE applies both.
+// JPEGs in one run the gallery shows them, and DONE applies both. A photo it
+// cannot read is reported before the run ends.
 #include "E2ESupport.h"
 #include "TestSupport.h"
 
@@ -237,4 +238,46 @@ TEST_F(PluginLauncherGallery, CancelKeyQuitsWithoutWriting)
         ASSERT_TRUE(photo.open(QIODevice::ReadOnly) && before.open(QIODevice::ReadOnly));
         EXPECT_TRUE(photo.readAll() == before.readAll()) << photos[i].toStdString() << " was written";
     }
+}
+
+// A handed photo the engine cannot read ends the run unwritten, but only once
+// the user has read why: the alert stays up until answered.
+TEST(PluginLauncher, AnUnreadablePhotoIsReportedBeforeTheRunEnds)
+{
+    ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
+    const QString dir = vantorel::test::makeTempDir("launcher-unreadable");
+    const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
+    QDir().mkpath(shots);
+    const QString photo = QDir(dir).filePath("notes.jpg");
+    const QByteArray contents("not a photo\n");
+    {
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    const QString logPath = QDir(dir).filePath("application.log");
+    QProcess launcher;
+    launcher.setProcessEnvironment(launcherEnvironment());
+    launcher.setStandardErrorFile(logPath);
+    launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), {photo});
+    ASSERT_TRUE(launcher.waitForStarted(kStartBoundMs));
+    ASSERT_TRUE(launcher.waitForFinished(kStartBoundMs));
+    auto log = [&logPath] { return readLog(logPath); };
+
+    ASSERT_TRUE(waitForLogFile(logPath, [](const QByteArray& read) { return read.contains("app_termination_cancel"); },
+                               2 * kStartBoundMs))
+        << log();
+    // Well past the run's own end: the alert is still there to be read.
+    QThread::msleep(2000);
+    const std::optional<Window> alert = waitForSettledWindow(shots + "/launcher-unreadable-alert.png");
+    ASSERT_TRUE(alert && alert->frame.width() > 100) << "the run ended without a word\n" << log();
+    const qint64 pid = run("xdotool", {"getwindowpid", alert->id}).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(processEnded(pid));
+
+    pressKeys(*alert, "Return");
+    EXPECT_TRUE(waitForEnd(pid, kQuitBoundMs)) << log();
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), contents);
 }

@@ -21,9 +21,25 @@
 
 #include "vexa/QVPreset.h"
 
+#include <QApplication>
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QTimer>
+
+namespace {
+
+// An alert still up (a handed photo that could not be read) is answered
+// first: quitting under it would take the only word of what went wrong.
+void exitOnceNoAlertIsUp()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, qApp, exitOnceNoAlertIsUp);
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+} // namespace
 
 QVPluginControllerEnvironment QVPluginControllerEnvironment::standard()
 {
@@ -46,7 +62,7 @@ QVPluginControllerEnvironment QVPluginControllerEnvironment::standard()
     e.postWillTerminate = [] { QVNotificationCenter::defaultCenter().post(kQVApplicationWillTerminateNotification); };
     // Not quit(): that asks the windows first, and the main window answers a
     // close in plug-in mode by cancelling the run, so it never closes.
-    e.terminate = [] { QCoreApplication::exit(0); };
+    e.terminate = exitOnceNoAlertIsUp;
     e.recordChoices = [] { QVPluginSession::recordChoices(); };
     e.anyHostInstalled = [] { return QVVantorelPluginsInstaller::sharedInstaller().hasInstalledHost(); };
     e.makeInstallWindow = [](const QVPluginLaunchInfo& info) {
