@@ -117,26 +117,38 @@ QProcessEnvironment launcherEnvironment()
     return env;
 }
 
+// The folder the screenshots go to, made when missing.
+QString shotsFolder()
+{
+    const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
+    QDir().mkpath(shots);
+    return shots;
+}
+
+// The application inherits the launcher's standard error: its log.
+void startLauncher(QProcess& launcher, const QString& logPath, const QStringList& arguments)
+{
+    launcher.setProcessEnvironment(launcherEnvironment());
+    launcher.setStandardErrorFile(logPath);
+    launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), arguments);
+}
+
 } // namespace
 
 TEST(PluginLauncher, JpegComesBackEnhancedWithItsMetadata)
 {
     ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
     const QString dir = vantorel::test::makeTempDir("launcher");
-    const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
-    QDir().mkpath(shots);
+    const QString shots = shotsFolder();
     const QString photo = QDir(dir).filePath("holiday.jpg");
     const QString before = QDir(dir).filePath("before.jpg");
     makeTaggedPhoto(photo, before);
     if (HasFatalFailure())
         return;
 
-    // The application inherits the launcher's standard error: its log.
     const QString logPath = QDir(dir).filePath("application.log");
     QProcess launcher;
-    launcher.setProcessEnvironment(launcherEnvironment());
-    launcher.setStandardErrorFile(logPath);
-    launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), {photo});
+    startLauncher(launcher, logPath, {photo});
     ASSERT_TRUE(launcher.waitForStarted(kStartBoundMs));
     // The last (here the only) file is not waited for: the launcher is done at once.
     ASSERT_TRUE(launcher.waitForFinished(kStartBoundMs));
@@ -170,8 +182,7 @@ protected:
     {
         ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
         const QString dir = vantorel::test::makeTempDir("launcher-gallery");
-        const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
-        QDir().mkpath(shots);
+        const QString shots = shotsFolder();
         for (const char* name : {"beach", "pier"}) {
             photos << QDir(dir).filePath(QStringLiteral("%1.jpg").arg(name));
             befores << QDir(dir).filePath(QStringLiteral("%1-before.jpg").arg(name));
@@ -180,9 +191,7 @@ protected:
                 return;
         }
         logPath = QDir(dir).filePath("application.log");
-        launcher.setProcessEnvironment(launcherEnvironment());
-        launcher.setStandardErrorFile(logPath);
-        launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), QStringList{"-QVWait"} + photos);
+        startLauncher(launcher, logPath, QStringList{"-QVWait"} + photos);
         ASSERT_TRUE(launcher.waitForStarted(kStartBoundMs));
 
         // The gallery is up with both thumbnails enhanced.
@@ -246,8 +255,7 @@ TEST(PluginLauncher, AnUnreadablePhotoIsReportedBeforeTheRunEnds)
 {
     ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
     const QString dir = vantorel::test::makeTempDir("launcher-unreadable");
-    const QString shots = qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR") + "/shots";
-    QDir().mkpath(shots);
+    const QString shots = shotsFolder();
     const QString photo = QDir(dir).filePath("notes.jpg");
     const QByteArray contents("not a photo\n");
     {
@@ -257,9 +265,7 @@ TEST(PluginLauncher, AnUnreadablePhotoIsReportedBeforeTheRunEnds)
     }
     const QString logPath = QDir(dir).filePath("application.log");
     QProcess launcher;
-    launcher.setProcessEnvironment(launcherEnvironment());
-    launcher.setStandardErrorFile(logPath);
-    launcher.start(qEnvironmentVariable("VANTOREL_LAUNCHER"), {photo});
+    startLauncher(launcher, logPath, {photo});
     ASSERT_TRUE(launcher.waitForStarted(kStartBoundMs));
     ASSERT_TRUE(launcher.waitForFinished(kStartBoundMs));
     auto log = [&logPath] { return readLog(logPath); };
