@@ -159,8 +159,9 @@ TEST_F(AppGalleryTest, TwelvePhotosSelectPreviewAndRemoveWithRealInput)
     run("xdotool", {"key", "space"});
     ASSERT_TRUE(waitUntil(*app, log, [&] { return mappedWindows(app->processId()).size() == 2; }))
         << "the quick preview did not open\n" << log.toStdString();
-    QThread::msleep(500); // it grows out of the cell
-    shot("app-quick-preview", {});
+    // It grows out of the cell; a Space while it still grows is not a close.
+    ASSERT_TRUE(waitForStillScreen(
+        QDir(qEnvironmentVariable("VANTOREL_TEST_BINARY_DIR")).filePath("shots/app-quick-preview.png")));
     run("xdotool", {"key", "space"});
     ASSERT_TRUE(waitUntil(*app, log, [&] { return mappedWindows(app->processId()).size() == 1; }))
         << "the quick preview did not close\n" << log.toStdString();

@@ -238,7 +238,8 @@ Handle FilterTestHost::newHandle(const std::vector<uint8_t>& bytes)
     Handle h = HostProcs::newHandle(int32_t(bytes.size()));
     if (!h)
         return nullptr;
-    std::memcpy(find(h)->bytes.data(), bytes.data(), bytes.size());
+    if (!bytes.empty()) // an empty vector's data() may be null, which memcpy must not be given
+        std::memcpy(find(h)->bytes.data(), bytes.data(), bytes.size());
     return h;
 }
 

@@ -69,7 +69,9 @@ TEST_F(CrashCaptureTest, FatalSignalsBecomeErrorEventsAtTheNextLaunch)
                 Launch crashing(defaults, base);
                 crashing.tracker.setAppLaunched(row.launched);
                 if (row.signal == SIGSEGV) {
-                    int* volatile nowhere = nullptr;
+                    // A real fault, in the never-mapped first page but not at
+                    // null, which the undefined-behaviour checks stop first.
+                    int* volatile nowhere = reinterpret_cast<int*>(16);
                     *nowhere = 1;
                 }
                 raise(row.signal);
