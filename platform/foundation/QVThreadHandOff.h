@@ -1,12 +1,6 @@
 #pragma once
 
-#if defined(__SANITIZE_THREAD__)
-#define QV_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QV_THREAD_SANITIZER 1
-#endif
-#endif
+#include "foundation/QVSanitizerBuild.h"
 
 #if defined(QV_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>

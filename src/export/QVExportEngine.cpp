@@ -2,6 +2,7 @@
 
 #include "core/QVApp.h"
 #include "export/batch/QVBatchPreset.h"
+#include "foundation/QVSanitizerBuild.h"
 #include "library/tasks/QVImageTaskParams.h"
 #include "library/tasks/QVImageTypes.h"
 
@@ -58,14 +59,6 @@ std::shared_ptr<QVExportEngine> QVExportEngine::application()
     static auto engine = std::make_shared<QVApplicationExportEngine>();
     return engine;
 }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QV_SANITIZER_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QV_SANITIZER_ALLOCATOR 1
-#endif
-#endif
 
 void releaseFullSizeImage(QImage& image)
 {
