@@ -184,9 +184,10 @@ public:
     {
         const auto& state = static_cast<const State&>(base);
         float* p = row.rgb;
+        const bool neutralises = state.highlightNeutral > 0.0f;
         for (int i = 0; i < row.count; ++i, p += 3) {
-            const float mx = std::max({p[0], p[1], p[2]});
-            const float mn = std::min({p[0], p[1], p[2]});
+            const float mx = neutralises ? std::max({p[0], p[1], p[2]}) : 0.0f;
+            const float mn = neutralises ? std::min({p[0], p[1], p[2]}) : 0.0f;
             p[0] *= state.gains[0];
             p[1] *= state.gains[1];
             p[2] *= state.gains[2];
