@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 inline QByteArray fuzzBytes(const uint8_t* data, size_t size)
 {
@@ -31,7 +31,10 @@ inline QString fuzzScratchFolder()
                                                                                  : QDir::tempPath();
         // Plain storage: the exit handler runs after the statics are gone.
         static char made[4096];
-        const QByteArray pattern = parent.toLocal8Bit() + "/vantorel-fuzz-XXXXXX";
+        // Named by the process, so scripts/fuzz.sh can tell its target's
+        // folder from those of other runs when the target never cleans up.
+        const QByteArray pattern =
+            parent.toLocal8Bit() + "/vantorel-fuzz-" + QByteArray::number(qint64(::getpid())) + "-XXXXXX";
         if (pattern.size() >= qsizetype(sizeof made))
             std::abort();
         std::memcpy(made, pattern.constData(), size_t(pattern.size()) + 1);

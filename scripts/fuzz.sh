@@ -49,11 +49,13 @@ for target in "${targets[@]}"; do
   echo "fuzz: $target, $runs runs"
   start=$(date +%s)
   # A target that crashes or times out never runs its own clean-up: remove the
-  # scratch folders this run made (others' runs may have theirs there too).
-  before="$(ls -d /dev/shm/vantorel-fuzz-* 2>/dev/null || true)"
-  trap 'rm -rf "$scratch"; for d in /dev/shm/vantorel-fuzz-*; do [ -e "$d" ] && ! grep -qxF "$d" <<<"$before" && rm -rf "$d"; done; true' EXIT
+  # scratch folder of the target this run started (its folder carries its
+  # process id; other runs' folders are left alone).
   "$build/fuzz/fuzz_$target" -runs="$runs" -max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$build/crash-$target-" "$corpus/$target" 2>"$build/fuzz-$target.log" || {
+    -artifact_prefix="$build/crash-$target-" "$corpus/$target" 2>"$build/fuzz-$target.log" &
+  pid=$!
+  trap 'rm -rf "$scratch" /dev/shm/vantorel-fuzz-"$pid"-* /tmp/vantorel-fuzz-"$pid"-*; true' EXIT
+  wait "$pid" || {
       echo "fuzz: $target found a fault; see $build/fuzz-$target.log" >&2
       tail -40 "$build/fuzz-$target.log" >&2
       exit 1
