@@ -5,8 +5,8 @@
 #include "foundation/QVInterfaceRegistry.h"
 #include "services/QVSLocalization.h"
 #include "toolkit/images/QVImageNamed.h"
+#include "toolkit/images/QVTintedImage.h"
 #include "toolkit/theme/QVUIStyle.h"
-#include "window/single/QVSSliderView.h"
 
 #include <QFontMetricsF>
 

@@ -141,7 +141,7 @@ private:
     QHash<QString, std::shared_ptr<QVPreset>> m_styleForPath;
     mutable std::unique_ptr<QTemporaryDir> m_tempDirectory;
     mutable QString m_userStylesDirectoryPath;
-    // Set by the destructor: loads still queued do nothing.
+    // Set by stopLoading() (at quit, and by the destructor): loads still queued do nothing.
     std::atomic<bool> m_stopping{false};
     // Notices queued for the main thread are dropped once this is gone (main thread only).
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "toolkit/images/QVTintedImage.h" // for callers that reach QVTintedImage through this header
 #include "toolkit/views/QVView.h"
 
 #include <QImage>
